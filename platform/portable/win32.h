@@ -1,0 +1,5 @@
+// win32.h -- the portable layer's Win32 subset: every declaration the program calls
+#pragma once
+
+#include "platform/portable/win_types.h"
+#include "platform/portable/kernel32.h"

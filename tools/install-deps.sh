@@ -1,0 +1,36 @@
+#!/bin/sh
+# install-deps.sh -- installs the Debian packages the build and the tests need, if missing.
+# Usage: tools/install-deps.sh [core|windows|all]   (default: all)
+set -eu
+
+want=${1:-all}
+core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick"
+windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386"
+
+case "$want" in
+  core) pkgs="$core" ;;
+  windows) pkgs="$windows" ;;
+  all) pkgs="$core $windows" ;;
+  *) echo "install-deps.sh: unknown set '$want' (core, windows or all)" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $pkgs; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "Installing:$missing"
+case "$missing" in
+  *":i386"*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo dpkg --add-architecture i386
+    fi ;;
+esac
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# shellcheck disable=SC2086
+$sudo apt-get install -y -q $missing
