@@ -17,8 +17,23 @@ asan: deps
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDER_SANITIZE=ON -DCINDER_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 
+# On Linux the tests also cover the Windows build, run under Wine.
+ifeq ($(shell uname -s),Linux)
+test: release asan windows
+	@tools/run-tests.sh build/release build/asan build/windows
+else
 test: release asan
 	@tools/run-tests.sh build/release build/asan
+endif
+
+# The 32-bit Windows build (mingw-w64, tests under Wine), and beside it the native twins
+# of the probes that the Wine runs are compared with.
+windows:
+	@tools/install-deps.sh all
+	@cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	@cmake --build build/windows -j $(JOBS)
+	@cmake -S . -B build/windows-native -DCMAKE_BUILD_TYPE=Release -DCINDER_BENCH=OFF >/dev/null
+	@cmake --build build/windows-native -j $(JOBS) --target determinism_probe libm_probe
 
 run: release
 	@build/release/app/cinderwick

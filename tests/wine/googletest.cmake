@@ -10,7 +10,9 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 # Its CMake project names the targets GTest::gtest, GTest::gtest_main, GTest::gmock, ...
-add_subdirectory(${CINDER_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# SYSTEM: its headers are system headers to the tests, as the host's installed ones are,
+# so that both builds warn about the same things.
+add_subdirectory(${CINDER_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # Where the cross build keeps its Wine prefix; created by the first test run.
 set(CINDER_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Private Wine prefix of the test run")
