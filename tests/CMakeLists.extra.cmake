@@ -1,0 +1,14 @@
+# Control dialog tests (tests/platform_dialog_*.cpp): the generated resources, the resource
+# script reader and the icon art; the build tool and windres are run as programs.
+if(TARGET platform_tests AND TARGET cinderwick_resources)
+  find_program(CINDER_WINDRES_PROGRAM i686-w64-mingw32-windres)
+  if(NOT CINDER_WINDRES_PROGRAM)
+    set(CINDER_WINDRES_PROGRAM "")
+  endif()
+  target_link_libraries(platform_tests PRIVATE cinderwick_resources cinderwick_rc_script cinderwick_icon_art)
+  add_dependencies(platform_tests rc_to_data)
+  target_compile_definitions(platform_tests PRIVATE
+    CINDER_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    CINDER_RC_TO_DATA="$<TARGET_FILE:rc_to_data>"
+    CINDER_WINDRES="${CINDER_WINDRES_PROGRAM}")
+endif()

@@ -1,0 +1,165 @@
+// platform_dialog_rc_script_test.cpp -- the resource-script reader: what it accepts, what it refuses
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/dialog_test_support.h"
+#include "tools/rc_script.h"
+
+namespace {
+
+struct BadScript {
+    const char* what;
+    const char* text;
+    const char* message;  // the whole "file:line: ..." message must start with this
+};
+
+const BadScript BAD_SCRIPTS[] = {
+    {"unknown resource kind", "101 MENU\n", "bad.rc:1: expected ICON or DIALOGEX, found 'MENU'"},
+    {"resource number 0", "\n0 ICON \"a.ico\"\n", "bad.rc:2: resource number 0 is not 1..65535"},
+    {"string left open", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"abc\nBEGIN\nEND\n", "bad.rc:2: string not closed"},
+    {"no END", "101 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", -1, 1, 2, 3, 4\n",
+     "bad.rc:3: dialog 101 has no END"},
+    {"undefined name", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 1, 2, 3, 4\nEND\n",
+     "bad.rc:3: unknown name IDC_NOPE"},
+    {"coordinate too large", "101 DIALOGEX 0, 0, 70000, 1\nBEGIN\nEND\n", "bad.rc:1: width 70000 does not fit 16 bits"},
+    {"missing comma", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\" -1, 1, 2, 3, 4\nEND\n",
+     "bad.rc:3: expected ',', found '-'"},
+    {"menu statement", "101 DIALOGEX 0, 0, 1, 1\nMENU 5\nBEGIN\nEND\n",
+     "bad.rc:2: expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN, found 'MENU'"},
+    {"unknown control", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  RTEXT \"a\", -1, 1, 2, 3, 4\nEND\n",
+     "bad.rc:3: expected a control or END, found 'RTEXT'"},
+    {"id used twice",
+     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  EDITTEXT 1000, 1, 2, 3, 4\n  COMBOBOX 1000, 1, 2, 3, 4\nEND\n",
+     "bad.rc:4: control id 1000 is used twice (first on line 3)"},
+    {"style without the keyword's bits",
+     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  AUTOCHECKBOX \"a\", 5, 1, 2, 3, 4, 0x1\nEND\n",
+     "bad.rc:3: the style of AUTOCHECKBOX must include its default bits 0x50010003"},
+    {"conditional directive", "#ifdef X\n", "bad.rc:1: unsupported directive #ifdef"},
+    {"include not found", "#include \"nowhere.h\"\n", "bad.rc:1: cannot read nowhere.h"},
+    {"include in angle brackets", "#include <windows.h>\n", "bad.rc:1: #include needs one quoted file name"},
+    {"NOT in a style", "101 DIALOGEX 0, 0, 1, 1\nSTYLE NOT 5\nBEGIN\nEND\n", "bad.rc:2: NOT in styles is not supported"},
+    {"bad number", "101 DIALOGEX 0, 0, 12ab, 1\n", "bad.rc:1: bad number 12ab"},
+    {"number too large", "101 DIALOGEX 0, 0, 1, 1\nSTYLE 0x100000000\n", "bad.rc:2: bad number 0x100000000"},
+    {"non-ASCII text", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"caf\xc3\xa9\"\n", "bad.rc:2: only printable ASCII"},
+    {"too many fields", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", -1, 1, 2, 3, 4, 0x50020000, 0, 0, 7\nEND\n",
+     "bad.rc:3: too many fields"},
+    {"comment left open", "/* a\n b\n", "bad.rc:3: comment not closed"},
+    {"name defined by itself", "#define A A\nA ICON \"a.ico\"\n", "bad.rc:2: A expands without end"},
+    {"name defined twice", "#define A 1\n#define A 2\n", "bad.rc:2: A is defined twice"},
+    {"dialog defined twice", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n",
+     "bad.rc:4: dialog 101 is defined twice"},
+    {"italic flag 2", "101 DIALOGEX 0, 0, 1, 1\nFONT 8, \"A\", 400, 2\n", "bad.rc:2: the italic flag must be 0..1"},
+    {"control id out of range", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  EDITTEXT -2, 1, 2, 3, 4\nEND\n",
+     "bad.rc:3: control id -2 is not -1..65535"},
+    {"stray character", "101 DIALOGEX 0, 0, 1, 1;\n", "bad.rc:1: unexpected ';'"},
+    {"unknown escape", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"a\\q\"\n", "bad.rc:2: unknown escape \\q"},
+};
+
+TEST(ResourceScript, RefusesBadInputWithFileLineAndReason) {
+    for (const BadScript& bad : BAD_SCRIPTS) {
+        ResourceScript script;
+        std::string error;
+        EXPECT_FALSE(ParseResourceScript(bad.text, "bad.rc", &script, &error)) << bad.what;
+        EXPECT_EQ(error.rfind(bad.message, 0), 0u) << bad.what << ": got \"" << error << "\"";
+    }
+}
+
+TEST(ResourceScript, ReadsDefinesExpressionsDefaultsAndControls) {
+    const char* text =
+        "// a comment\n"
+        "#pragma once\n"
+        "#define IDD_TEST (100 + 1)   /* a comment */\n"
+        "#define IDC_NAMED (-1)\n"
+        "#define STYLE_BITS 0x50000000 | 0x4\n"
+        "IDD_TEST DIALOGEX 1, 2, 30, 40, 9\n"
+        "STYLE 0x80000000L | 0x40\n"
+        "EXSTYLE 0x80\n"
+        "CAPTION \"Say \"\"hi\"\"\\tnow\"\n"
+        "FONT 8, \"MS Sans Serif\", 700, 1, 0\n"
+        "{\n"
+        "    LTEXT \"plain\", IDC_NAMED, 1, 2, 3, 4\n"
+        "    EDITTEXT 7, -5, 6, 7, 8\n"
+        "    CONTROL \"custom\", 8, \"Button\", STYLE_BITS, 1, 2, 3, 4, 0x20, 5\n"
+        "    CONTROL \"other\", 9, \"MyClass\", 0, 1, 2, 3, 4\n"
+        "}\n";
+    ResourceScript script;
+    std::string error;
+    ASSERT_TRUE(ParseResourceScript(text, "/some/folder/good.rc", &script, &error)) << error;
+    ASSERT_EQ(script.dialogs.size(), 1u);
+    const ScriptDialog& dialog = script.dialogs[0];
+    EXPECT_EQ(dialog.id, 101);
+    EXPECT_EQ(dialog.helpId, 9u);
+    EXPECT_EQ(dialog.style, 0x80000040u);
+    EXPECT_EQ(dialog.exStyle, 0x80u);
+    EXPECT_EQ(dialog.caption, "Say \"hi\"\tnow");
+    EXPECT_EQ(dialog.pointSize, 8);
+    EXPECT_EQ(dialog.weight, 700);
+    EXPECT_EQ(dialog.italic, 1);
+    EXPECT_EQ(dialog.charset, 0);
+    EXPECT_EQ(dialog.typeface, "MS Sans Serif");
+    ASSERT_EQ(dialog.items.size(), 4u);
+    EXPECT_EQ(dialog.items[0].id, -1);
+    EXPECT_EQ(dialog.items[0].style, 0x50020000u) << "LTEXT's own style";
+    EXPECT_EQ(dialog.items[0].classOrdinal, 0x82);
+    EXPECT_EQ(dialog.items[1].style, 0x50810000u) << "EDITTEXT's own style";
+    EXPECT_EQ(dialog.items[1].x, -5);
+    EXPECT_EQ(dialog.items[1].text, "");
+    EXPECT_EQ(dialog.items[2].style, 0x50000004u);
+    EXPECT_EQ(dialog.items[2].classOrdinal, 0x80) << "known class names become ordinals";
+    EXPECT_EQ(dialog.items[2].className, "BUTTON");
+    EXPECT_EQ(dialog.items[2].exStyle, 0x20u);
+    EXPECT_EQ(dialog.items[2].helpId, 5u);
+    EXPECT_EQ(dialog.items[3].classOrdinal, 0);
+    EXPECT_EQ(dialog.items[3].className, "MYCLASS");
+    EXPECT_EQ(dialog.items[3].style, 0x50000000u) << "every control is a visible child";
+}
+
+TEST(ResourceScript, IconPathsAreRelativeToTheScript) {
+    ResourceScript script;
+    std::string error;
+    ASSERT_TRUE(ParseResourceScript("104 ICON \"art/x.ico\"\n105 ICON \"/abs/y.ico\"\n", "/a/b/c.rc", &script, &error))
+        << error;
+    ASSERT_EQ(script.icons.size(), 2u);
+    EXPECT_EQ(script.icons[0].path, "/a/b/art/x.ico");
+    EXPECT_EQ(script.icons[1].path, "/abs/y.ico");
+}
+
+// The build tool itself: the message on standard error and a failing exit code.
+class RcToData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dialog_test::TemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    int Convert(const std::string& script) {
+        dialog_test::WriteFile(folder + "/bad.rc", script);
+        return dialog_test::Run({CINDER_RC_TO_DATA, folder + "/bad.rc", folder + "/out.cpp"}, folder + "/errors.txt");
+    }
+    std::string Errors() { return dialog_test::ReadFile(folder + "/errors.txt"); }
+    std::string folder;
+};
+
+TEST_F(RcToData, BadScriptExitsWithTheLineNumber) {
+    EXPECT_EQ(Convert("101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  BOGUS\nEND\n"), 1);
+    EXPECT_NE(Errors().find("bad.rc:3: expected a control or END, found 'BOGUS'"), std::string::npos) << Errors();
+}
+
+TEST_F(RcToData, MissingOrBrokenIconFileIsAnError) {
+    EXPECT_EQ(Convert("104 ICON \"missing.ico\"\n"), 1);
+    EXPECT_NE(Errors().find("cannot read the icon file of icon 104"), std::string::npos) << Errors();
+    dialog_test::WriteFile(folder + "/broken.ico", "not an icon at all");
+    EXPECT_EQ(Convert("104 ICON \"broken.ico\"\n"), 1);
+    EXPECT_NE(Errors().find("not an icon file"), std::string::npos) << Errors();
+}
+
+TEST_F(RcToData, GoodScriptWritesTheLookups) {
+    EXPECT_EQ(Convert("5 DIALOGEX 0, 0, 1, 1\nCAPTION \"q\\\\\"\"\"\nBEGIN\n  EDITTEXT 3, 1, 2, 3, 4\nEND\n"), 0)
+        << Errors();
+    const std::string source = dialog_test::ReadFile(folder + "/out.cpp");
+    EXPECT_NE(source.find("const DialogTemplate* FindDialogTemplate(int id)"), std::string::npos);
+    EXPECT_NE(source.find("\"q\\\\\\\"\""), std::string::npos) << "the caption q\\\" quoted for C++";
+    EXPECT_EQ(dialog_test::Run({CINDER_RC_TO_DATA, "only-one-argument"}, folder + "/errors.txt"), 2);
+}
+
+}  // namespace
