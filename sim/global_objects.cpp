@@ -1,0 +1,9 @@
+// global_objects.cpp -- the global objects whose construction order matters, in that order
+//
+// All of them are defined in this one file because C++ constructs the globals of one
+// translation unit in the order of their definitions; across files the order is unknown.
+#include "support/noise_field.h"
+#include "support/stopwatch.h"
+
+NoiseField fireNoise(0);
+Stopwatch frameTimer;

@@ -1,0 +1,55 @@
+// trail.cpp -- integer line stepping for the three-pixel particle trails
+#include "sim/trail.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+namespace {
+
+// The box in which a whole three-pixel line stays inside the drawable area. Compared on
+// the doubles, which for finite values is the same as comparing their truncations, and
+// keeps a NaN or huge coordinate from ever being converted.
+bool InInnerBox(double x, double y) {
+    return x >= 5 && x < simWidth - 5 && y >= 3 && y < simHeight - 3;
+}
+
+}  // namespace
+
+void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
+               int32_t color) {
+    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return;
+    int32_t px = static_cast<int32_t>(prevX), py = static_cast<int32_t>(prevY);
+    int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
+    int32_t dx = cx - px, dy = cy - py;
+    const uint8_t centre = static_cast<uint8_t>(color & 255);
+    const uint8_t side = edgeShade[color & 255];
+    const std::ptrdiff_t pitch = buffer.pitch;
+    const bool xMajor = std::abs(dy) < std::abs(dx);
+    // Walk with the major coordinate increasing, from whichever end is lower along it.
+    if ((xMajor ? dx : dy) < 0) {
+        px = cx;
+        py = cy;
+        dx = -dx;
+        dy = -dy;
+    }
+    const int32_t n = xMajor ? dx : dy;
+    const int32_t minor = xMajor ? dy : dx;
+    const int32_t m = std::abs(minor);
+    // Offsets of one step along each axis, and of the two side pixels.
+    const std::ptrdiff_t majorStep = xMajor ? 1 : pitch;
+    const std::ptrdiff_t minorStep = (minor < 0 ? -1 : 1) * (xMajor ? pitch : 1);
+    const std::ptrdiff_t sideOffset = xMajor ? pitch : 1;
+    uint8_t* p = buffer.bits + static_cast<std::ptrdiff_t>(py) * pitch + px;
+    int32_t e = -n;
+    for (int32_t i = 0; i <= n; ++i) {
+        e += m;
+        p[0] = centre;
+        p[-sideOffset] = side;
+        p[sideOffset] = side;
+        if (e >= 0) {
+            e -= n;
+            p += minorStep;
+        }
+        p += majorStep;
+    }
+}
