@@ -17,12 +17,32 @@ int64_t Counter() {
     return v.QuadPart;
 }
 
-// What Elapsed should have returned for the `now` it read, computed in 128 bits.
+uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+// What Elapsed should have returned for the `now` it read: the product in 128 bits from
+// 32-bit limbs, then a bit-by-bit long division (no 128-bit type on 32-bit targets).
 int64_t Expected(const Stopwatch& sw, int32_t ticks) {
-    const __int128 q = (static_cast<__int128>(sw.now) - sw.start) * ticks / sw.frequency;
-    if (q > TOP) return TOP;
-    if (q < BOTTOM) return BOTTOM;
-    return static_cast<int64_t>(q);
+    const int64_t d = sw.now - sw.start;  // the callers keep this within 64 bits
+    const bool negative = ((d < 0) != (ticks < 0)) != (sw.frequency < 0);
+    const uint64_t a = Magnitude(d), b = Magnitude(ticks), c = Magnitude(sw.frequency);
+    const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;  // b < 2^32
+    const uint64_t low = a0 * b, mid = a1 * b + (low >> 32);
+    const uint64_t hi = mid >> 32, lo = (mid << 32) | (low & 0xFFFFFFFFu);
+    uint64_t qhi = 0, qlo = 0, rem = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const uint64_t next = bit >= 64 ? (hi >> (bit - 64)) & 1 : (lo >> bit) & 1;
+        const bool carry = rem >> 63;
+        rem = (rem << 1) | next;
+        qhi = (qhi << 1) | (qlo >> 63);
+        qlo <<= 1;
+        if (carry || rem >= c) {
+            rem -= c;
+            qlo |= 1;
+        }
+    }
+    const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(TOP);
+    if (qhi != 0 || qlo > limit) return negative ? BOTTOM : TOP;
+    return negative ? static_cast<int64_t>(0 - qlo) : static_cast<int64_t>(qlo);
 }
 
 TEST(Stopwatch, ReadsTheCounterFrequency) {
