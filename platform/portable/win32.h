@@ -3,3 +3,7 @@
 
 #include "platform/portable/win_types.h"
 #include "platform/portable/kernel32.h"
+#include "platform/portable/user32.h"
+#include "platform/portable/gdi32.h"
+#include "platform/portable/ddraw.h"
+#include "platform/portable/entry.h"

@@ -1,0 +1,24 @@
+// portable_main.cpp -- main() of the portable build: hands over to the program's WinMain
+#include <string>
+
+#include "platform/portable/entry.h"
+
+namespace {
+
+// The instance handle names this executable; nothing looks inside it.
+struct HINSTANCE__ {
+    int unused;
+} module;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Windows passes the command line without the program's name, arguments joined by spaces.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    constexpr int SHOW_NORMAL = 1;  // SW_SHOWNORMAL
+    return WinMain(&module, nullptr, commandLine.data(), SHOW_NORMAL);
+}

@@ -1,0 +1,254 @@
+// user32_events.cpp -- SDL's events turned into window messages, routed by SDL window id
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/portable/layer_state.h"
+#include "platform/portable/user32.h"
+
+namespace {
+
+HWND WindowOfId(uint32_t id) {
+    for (HWND window : Layer().windows)
+        if (window->sdlWindowId == id && !window->destroyed) return window;
+    return nullptr;
+}
+
+// The virtual-key code of an SDL key, 0 for keys the program never sees.
+int VirtualKey(const SDL_Keysym& key) {
+    const SDL_Keycode code = key.sym;
+    if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+    if (code >= SDLK_F1 && code <= SDLK_F12) return VK_F1 + (code - SDLK_F1);
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)  // non-Latin layouts
+        return 'A' + (key.scancode - SDL_SCANCODE_A);
+    switch (code) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+bool IsExtendedKey(int key) {
+    return (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE;
+}
+
+void PostKey(HWND window, const SDL_KeyboardEvent& event) {
+    const int key = VirtualKey(event.keysym);
+    if (key == 0) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    // lParam: repeat count 1, extended-key bit 24, context (Alt) bit 29, previous state
+    // bit 30 (set on repeats and releases), transition bit 31 (set on releases).
+    uint32_t bits = 1;
+    if (IsExtendedKey(key)) bits |= 1u << 24;
+    if (alt) bits |= 1u << 29;
+    if (!down || event.repeat) bits |= 1u << 30;
+    if (!down) bits |= 1u << 31;
+    const bool system = alt || key == VK_F10 || key == VK_MENU;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    // Keys go to the window with the focus when it belongs to this one.
+    HWND target = window;
+    for (HWND focus = Layer().focusWindow; focus; focus = focus->owner) {
+        if (focus == window) {
+            target = Layer().focusWindow;
+            break;
+        }
+        if ((focus->style & WS_CHILD) == 0) break;
+    }
+    PostMessageA(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(static_cast<LONG>(bits)));
+}
+
+// SDL's window pixels to client coordinates; in full-screen mode through the scaling of the
+// mode's picture onto the display.
+POINT ClientPoint(HWND window, int32_t x, int32_t y) {
+    const PortableLayer& layer = Layer();
+    if (window->fullScreenDisplay && layer.mode.set && layer.fullScreenPicture.w > 0 &&
+        layer.fullScreenPicture.h > 0) {
+        const SDL_Rect& picture = layer.fullScreenPicture;
+        x = static_cast<int32_t>((static_cast<int64_t>(x - picture.x) * layer.mode.width) / picture.w);
+        y = static_cast<int32_t>((static_cast<int64_t>(y - picture.y) * layer.mode.height) / picture.h);
+    }
+    return POINT{x, y};
+}
+
+WPARAM ButtonState() {
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mods = SDL_GetModState();
+    WPARAM state = 0;
+    if (buttons & SDL_BUTTON_LMASK) state |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) state |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) state |= MK_MBUTTON;
+    if (mods & KMOD_SHIFT) state |= MK_SHIFT;
+    if (mods & KMOD_CTRL) state |= MK_CONTROL;
+    return state;
+}
+
+void PostMouse(HWND window, UINT message, int32_t x, int32_t y) {
+    const POINT point = ClientPoint(window, x, y);
+    PostMessageA(window, message, ButtonState(), MAKELPARAM(point.x, point.y));
+}
+
+void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
+    PortableLayer& layer = Layer();
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (window->fullScreenDisplay) {
+            if (SurfaceObject* primary = LivePrimary()) PresentPrimary(primary);
+        }
+        window->needsPaint = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!window->fullScreenDisplay && !window->minimized &&
+            (event.data1 != window->clientWidth || event.data2 != window->clientHeight)) {
+            // The user or the window manager resized it.
+            const RECT frame = FrameOf(window->style, window->exStyle);
+            window->clientWidth = event.data1;
+            window->clientHeight = event.data2;
+            window->windowRect.right = window->windowRect.left + frame.left + event.data1 + frame.right;
+            window->windowRect.bottom = window->windowRect.top + frame.top + event.data2 + frame.bottom;
+            window->needsPaint = true;
+            SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                         MAKELPARAM(event.data1, event.data2));
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (!window->fullScreenDisplay) {
+            const RECT frame = FrameOf(window->style, window->exStyle);
+            const LONG left = event.data1 - frame.left, top = event.data2 - frame.top;
+            if (left != window->windowRect.left || top != window->windowRect.top) {
+                const LONG width = window->windowRect.right - window->windowRect.left;
+                const LONG height = window->windowRect.bottom - window->windowRect.top;
+                window->windowRect = RECT{left, top, left + width, top + height};
+                SendMessageA(window, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+            }
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!window->minimized) {
+            window->minimized = true;
+            window->style |= WS_MINIMIZE;
+            DeactivateWindow(window);
+            if (LiveWindow(window)) SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        window->maximized = true;
+        window->style |= WS_MAXIMIZE;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (window->minimized || window->maximized) {
+            const bool wasMinimized = window->minimized;
+            window->minimized = false;
+            window->maximized = false;
+            window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            window->needsPaint = true;
+            SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->clientWidth, window->clientHeight));
+            // A window restored from the task bar is the active one again.
+            if (wasMinimized && LiveWindow(window)) {
+                if (layer.activeWindow == window) layer.activeWindow = nullptr;
+                ActivateWindow(window, WA_ACTIVE);
+            }
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        ActivateWindow(window, WA_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (layer.exclusiveWindow == window) LoseAllSurfaces();  // as an exclusive program switched away from
+        DeactivateWindow(window);
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleEvent(const SDL_Event& event) {
+    uint32_t id = 0;
+    switch (event.type) {
+    case SDL_WINDOWEVENT: id = event.window.windowID; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: id = event.key.windowID; break;
+    case SDL_TEXTINPUT: id = event.text.windowID; break;
+    case SDL_TEXTEDITING: id = event.edit.windowID; break;
+    case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+    default: return;  // quit requests, wake-ups and devices mean nothing to a window
+    }
+    HWND window = WindowOfId(id);
+    if (!window) return;
+    if (window->eventHook && window->eventHook(window, event)) return;
+    if (!LiveWindow(window)) return;
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(window, event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        PostKey(window, event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        PostMouse(window, WM_MOUSEMOVE, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        UINT message = 0;
+        if (event.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (event.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        if (message) PostMouse(window, message, event.button.x, event.button.y);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RunDrawHooks() {
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || !window->drawHook || !window->needsPaint) continue;
+        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
+        window->needsPaint = false;
+        window->drawHook(window);
+    }
+}
+
+}  // namespace
+
+void PumpEvents(bool wait) {
+    PortableLayer& layer = Layer();
+    if (!layer.videoReady) return;
+    SDL_Event event;
+    if (wait && SDL_WaitEvent(&event)) HandleEvent(event);
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    UpdateAppActivation();
+    RunDrawHooks();
+    FreeDestroyedWindows();
+}

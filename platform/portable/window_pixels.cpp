@@ -1,0 +1,169 @@
+// window_pixels.cpp -- what a window shows: its SDL surface, and the full-screen picture on it
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/portable/layer_state.h"
+
+namespace {
+
+void PutPixel(SDL_Surface* surface, int x, int y, uint32_t mapped) {
+    uint8_t* p = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
+                 static_cast<size_t>(x) * surface->format->BytesPerPixel;
+    switch (surface->format->BytesPerPixel) {
+    case 4: std::memcpy(p, &mapped, 4); break;
+    case 3:
+        p[0] = static_cast<uint8_t>(mapped);
+        p[1] = static_cast<uint8_t>(mapped >> 8);
+        p[2] = static_cast<uint8_t>(mapped >> 16);
+        break;
+    case 2: {
+        const uint16_t v = static_cast<uint16_t>(mapped);
+        std::memcpy(p, &v, 2);
+        break;
+    }
+    default: *p = static_cast<uint8_t>(mapped); break;
+    }
+}
+
+uint32_t Map(const SDL_Surface* surface, uint32_t rgb) {
+    return SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                      static_cast<Uint8>(rgb));
+}
+
+}  // namespace
+
+SDL_Surface* WindowSurface(HWND window) {
+    if (!LiveWindow(window) || !window->sdlWindow) return nullptr;
+    return SDL_GetWindowSurface(window->sdlWindow);
+}
+
+void FlushWindow(HWND window) {
+    if (!window->drawn || !window->sdlWindow) return;
+    window->drawn = false;
+    SDL_UpdateWindowSurface(window->sdlWindow);
+}
+
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
+    SDL_Surface* surface = WindowSurface(window);
+    if (!surface) return false;
+    // Client pixels are the surface's own, except on a full-screen window, where SDL's
+    // surface covers the desktop and the client is the display mode.
+    const int32_t right = std::min(x + width, surface->w);
+    const int32_t bottom = std::min(y + height, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    for (int32_t ty = std::max(y, 0); ty < bottom; ++ty) {
+        const uint32_t* row = pixels + static_cast<size_t>(ty - y) * width;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<size_t>(ty) * surface->pitch);
+        for (int32_t tx = std::max(x, 0); tx < right; ++tx) {
+            const uint32_t pixel = row[tx - x];
+            if (pixel & 0xFF000000u) continue;  // no source pixel there
+            if (direct)
+                out[tx] = pixel;
+            else
+                PutPixel(surface, tx, ty, Map(surface, pixel));
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    window->drawn = true;
+    return true;
+}
+
+void UpdateFullScreenDisplay() {
+    PortableLayer& layer = Layer();
+    for (HWND window : layer.windows) {
+        const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
+        if (wanted == window->fullScreenDisplay || !window->sdlWindow) continue;
+        window->fullScreenDisplay = wanted;
+        if (wanted) {
+            // Cover the desktop even where the video driver has no full-screen state of its own.
+            int32_t width = 0, height = 0;
+            if (DesktopSize(&width, &height)) {
+                SDL_SetWindowPosition(window->sdlWindow, 0, 0);
+                SDL_SetWindowSize(window->sdlWindow, width, height);
+            }
+            SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window->sdlWindow, 0);
+            // Back on the desktop: the window takes the place its record says.
+            const RECT frame = FrameOf(window->style, window->exStyle);
+            SDL_SetWindowPosition(window->sdlWindow, window->windowRect.left + frame.left,
+                                  window->windowRect.top + frame.top);
+            SDL_SetWindowSize(window->sdlWindow, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+        }
+        window->needsPaint = true;
+    }
+}
+
+void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels) {
+    pixels->assign(static_cast<size_t>(surface->width) * surface->height, 0);
+    uint32_t lut[256] = {};
+    if (surface->palette)
+        for (int i = 0; i < 256; ++i) {
+            const PALETTEENTRY& e = surface->palette->entries[i];
+            lut[i] = (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+        }
+    for (int32_t y = 0; y < surface->height; ++y) {
+        const uint8_t* row = surface->bits + static_cast<size_t>(y) * surface->pitch;
+        uint32_t* out = pixels->data() + static_cast<size_t>(y) * surface->width;
+        for (int32_t x = 0; x < surface->width; ++x) {
+            switch (surface->bitsPerPixel) {
+            case 8: out[x] = lut[row[x]]; break;
+            case 16: {
+                const uint16_t v = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
+                out[x] = ((((v >> 11) & 31) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
+                break;
+            }
+            case 24: out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x]; break;
+            default: out[x] = (uint32_t{row[4 * x + 2]} << 16) | (uint32_t{row[4 * x + 1]} << 8) | row[4 * x]; break;
+            }
+        }
+    }
+}
+
+void PresentPrimary(SurfaceObject* primary) {
+    PortableLayer& layer = Layer();
+    HWND window = LiveWindow(layer.exclusiveWindow);
+    if (!window || !window->fullScreenDisplay || !primary || primary->width <= 0 || primary->height <= 0) return;
+    SDL_Surface* surface = WindowSurface(window);
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    thread_local std::vector<uint32_t> picture;
+    SurfaceToRgb(primary, &picture);
+
+    // The mode's picture fills the display as far as its shape allows; the rest is black,
+    // as on a monitor that keeps the mode's aspect.
+    const int64_t sw = surface->w, sh = surface->h, mw = primary->width, mh = primary->height;
+    SDL_Rect place{};
+    if (sw * mh <= sh * mw) {
+        place.w = static_cast<int>(sw);
+        place.h = static_cast<int>(sw * mh / mw);
+    } else {
+        place.h = static_cast<int>(sh);
+        place.w = static_cast<int>(sh * mw / mh);
+    }
+    place.x = (surface->w - place.w) / 2;
+    place.y = (surface->h - place.h) / 2;
+    layer.fullScreenPicture = place;
+
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    for (int y = 0; y < place.h; ++y) {
+        const int64_t sy = (static_cast<int64_t>(2 * y + 1) * mh) / (2 * static_cast<int64_t>(place.h));
+        const uint32_t* row = picture.data() + static_cast<size_t>(sy) * primary->width;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<size_t>(y + place.y) * surface->pitch);
+        for (int x = 0; x < place.w; ++x) {
+            const int64_t sx = (static_cast<int64_t>(2 * x + 1) * mw) / (2 * static_cast<int64_t>(place.w));
+            if (direct)
+                out[x + place.x] = row[sx];
+            else
+                PutPixel(surface, x + place.x, y + place.y, Map(surface, row[sx]));
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window->sdlWindow);
+}
