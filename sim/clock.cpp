@@ -1,0 +1,10 @@
+// clock.cpp -- the default calendar clock
+#include "sim/clock.h"
+
+#include <ctime>
+
+int64_t ReadCalendarTime() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+CalendarClock calendarClock = ReadCalendarTime;

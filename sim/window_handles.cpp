@@ -1,0 +1,5 @@
+// window_handles.cpp -- definitions of the two top-level window handles
+#include "sim/window_handles.h"
+
+HWND mainWindow = nullptr;
+HWND controlDialog = nullptr;
