@@ -12,3 +12,12 @@ if(TARGET platform_tests AND TARGET cinderwick_resources)
     CINDER_RC_TO_DATA="$<TARGET_FILE:rc_to_data>"
     CINDER_WINDRES="${CINDER_WINDRES_PROGRAM}")
 endif()
+
+# The window's pixels read back from a real X server (tools/run-tests.sh starts an Xvfb when
+# there is no display); it fails without one.
+if(NOT WIN32 AND TARGET cinderwick_core)
+  find_package(X11 REQUIRED)
+  add_executable(x11_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11/window_pixels_test.cpp)
+  target_link_libraries(x11_tests PRIVATE cinderwick_core X11::X11 GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(x11_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=x11")
+endif()

@@ -17,7 +17,12 @@ bool StartVideo() {
     PortableLayer& layer = Layer();
     if (layer.videoTried) return layer.videoReady;
     layer.videoTried = true;
-    if (layer.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (layer.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Windows are drawn through their SDL surfaces, never with GL: naming no EGL
+        // library keeps the offscreen driver from loading a GPU driver it would not use.
+        setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
+    }
     // Ctrl+C in a terminal ends the program at once, as it does a Windows console program;
     // SDL would otherwise turn it into a quit event that nothing here reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
