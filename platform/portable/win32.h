@@ -6,4 +6,7 @@
 #include "platform/portable/user32.h"
 #include "platform/portable/gdi32.h"
 #include "platform/portable/ddraw.h"
+#include "platform/portable/dialog.h"
+#include "platform/portable/shell32.h"
+#include "platform/portable/comctl32.h"
 #include "platform/portable/entry.h"

@@ -1,0 +1,72 @@
+// shell32.cpp -- ShellExecuteA over xdg-open, started with posix_spawnp
+#include "platform/portable/shell32.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+constexpr intptr_t ERROR_FILE_NOT_FOUND_CODE = 2;
+constexpr intptr_t SE_ERR_NOASSOC_CODE = 31;
+constexpr intptr_t STARTED = 42;  // any value above 32 means success
+
+// The opener: xdg-open unless a test chose another program.
+struct ShellState {
+    std::string opener = "xdg-open";
+    bool wait = false;
+};
+
+ShellState& Shell() {
+    static ShellState state;
+    return state;
+}
+
+HINSTANCE Result(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
+
+}  // namespace
+
+HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                               INT showCommand) {
+    (void)window;
+    (void)parameters;
+    (void)directory;
+    (void)showCommand;  // the opener shows what it opens its own way
+    if (!file || file[0] == '\0') return Result(ERROR_FILE_NOT_FOUND_CODE);
+    if (operation && std::strcmp(operation, "open") != 0) return Result(SE_ERR_NOASSOC_CODE);
+
+    ShellState& shell = Shell();
+    std::string program = shell.opener;
+    std::string target = file;
+    char* argv[] = {program.data(), target.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return Result(SE_ERR_NOASSOC_CODE);
+    }
+    if (shell.wait) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    } else {
+        // Some openers stay until the application they start ends; a small thread collects
+        // the child whenever that is, so that no zombie is left behind.
+        std::thread([child] {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }).detach();
+    }
+    return Result(STARTED);
+}
+
+namespace portable {
+
+void SetShellOpener(const char* program, bool wait) {
+    Shell().opener = program ? program : "xdg-open";
+    Shell().wait = program ? wait : false;
+}
+
+}  // namespace portable
