@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// D-Bus, which SDL starts for the desktop's services, keeps one allocation until the
+// process ends; the leak checker of sanitizer builds is told so. Unused elsewhere.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 PortableLayer& Layer() {
     // Never destroyed: the program's global objects release their windows and surfaces
     // from static destructors, which may run after any of ours.

@@ -11,9 +11,6 @@
 #include "display/display_surface.h"
 #include "platform/portable/hooks.h"
 
-// D-Bus, which SDL's X11 driver starts, keeps allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 DisplaySurface* shown = nullptr;
