@@ -78,17 +78,17 @@ void PutDword(std::vector<uint8_t>* out, uint32_t value) {
 
 int RowBytes(int width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
-std::vector<uint8_t> BuildImage(const IconImageSpec& spec) {
-    const int size = spec.size;
-    const int colors = 1 << spec.bitCount;
-    const int xorRow = RowBytes(size, spec.bitCount);
+std::vector<uint8_t> BuildImage(const IconImageFormat& format) {
+    const int size = format.size;
+    const int colors = 1 << format.bitCount;
+    const int xorRow = RowBytes(size, format.bitCount);
     const int andRow = RowBytes(size, 1);
     std::vector<uint8_t> image;
     PutDword(&image, 40);        // biSize
     PutDword(&image, size);      // biWidth
     PutDword(&image, size * 2);  // biHeight: the XOR bitmap and the AND mask
     PutWord(&image, 1);          // biPlanes
-    PutWord(&image, spec.bitCount);
+    PutWord(&image, format.bitCount);
     PutDword(&image, 0);         // biCompression: BI_RGB
     PutDword(&image, static_cast<uint32_t>((xorRow + andRow) * size));
     PutDword(&image, 0);
@@ -97,7 +97,7 @@ std::vector<uint8_t> BuildImage(const IconImageSpec& spec) {
     PutDword(&image, 0);
     for (int i = 0; i < colors; ++i) {
         uint8_t rgb[3];
-        if (spec.bitCount == 8) {
+        if (format.bitCount == 8) {
             FireColor(i, rgb);
         } else {
             for (int c = 0; c < 3; ++c) rgb[c] = VGA_COLORS[i][c];
@@ -109,13 +109,13 @@ std::vector<uint8_t> BuildImage(const IconImageSpec& spec) {
     }
     std::vector<int> indices(static_cast<size_t>(size * size));
     for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) indices[y * size + x] = ColorIndex(PixelHeat(x, y, size), spec.bitCount);
+        for (int x = 0; x < size; ++x) indices[y * size + x] = ColorIndex(PixelHeat(x, y, size), format.bitCount);
     }
     for (int row = size - 1; row >= 0; --row) {  // bitmaps are stored bottom-up
         std::vector<uint8_t> bytes(static_cast<size_t>(xorRow), 0);
         for (int x = 0; x < size; ++x) {
             const int index = indices[row * size + x];
-            if (spec.bitCount == 8) bytes[x] = static_cast<uint8_t>(index);
+            if (format.bitCount == 8) bytes[x] = static_cast<uint8_t>(index);
             else bytes[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? index << 4 : index);
         }
         image.insert(image.end(), bytes.begin(), bytes.end());
@@ -135,7 +135,7 @@ std::vector<uint8_t> BuildImage(const IconImageSpec& spec) {
 std::vector<uint8_t> BuildProgramIcon() {
     constexpr int count = sizeof PROGRAM_ICON_IMAGES / sizeof PROGRAM_ICON_IMAGES[0];
     std::vector<std::vector<uint8_t>> images;
-    for (const IconImageSpec& spec : PROGRAM_ICON_IMAGES) images.push_back(BuildImage(spec));
+    for (const IconImageFormat& format : PROGRAM_ICON_IMAGES) images.push_back(BuildImage(format));
 
     std::vector<uint8_t> file;
     PutWord(&file, 0);  // reserved
@@ -143,13 +143,13 @@ std::vector<uint8_t> BuildProgramIcon() {
     PutWord(&file, count);
     uint32_t offset = 6 + 16 * count;
     for (int i = 0; i < count; ++i) {
-        const IconImageSpec& spec = PROGRAM_ICON_IMAGES[i];
-        file.push_back(static_cast<uint8_t>(spec.size));
-        file.push_back(static_cast<uint8_t>(spec.size));
-        file.push_back(static_cast<uint8_t>(spec.bitCount == 4 ? 16 : 0));  // 0 means 256 or more
+        const IconImageFormat& format = PROGRAM_ICON_IMAGES[i];
+        file.push_back(static_cast<uint8_t>(format.size));
+        file.push_back(static_cast<uint8_t>(format.size));
+        file.push_back(static_cast<uint8_t>(format.bitCount == 4 ? 16 : 0));  // 0 means 256 or more
         file.push_back(0);
         PutWord(&file, 1);  // planes
-        PutWord(&file, spec.bitCount);
+        PutWord(&file, format.bitCount);
         PutDword(&file, static_cast<uint32_t>(images[i].size()));
         PutDword(&file, offset);
         offset += static_cast<uint32_t>(images[i].size());

@@ -5,13 +5,13 @@
 #include <vector>
 
 // One image of the icon group, as the generator lays it out.
-struct IconImageSpec {
+struct IconImageFormat {
     int size;       // width and height in pixels
     int bitCount;   // 4 (16 colours) or 8 (256 colours)
 };
 
 // The images in the order the icon file holds them.
-constexpr IconImageSpec PROGRAM_ICON_IMAGES[] = {{32, 4}, {16, 4}, {32, 8}};
+constexpr IconImageFormat PROGRAM_ICON_IMAGES[] = {{32, 4}, {16, 4}, {32, 8}};
 
 // The complete .ico file: icon directory, then each image as a bottom-up BITMAPINFOHEADER
 // bitmap of twice its height (colour table, XOR pixels, 1-bit AND mask). tools/make_icon

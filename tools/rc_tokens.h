@@ -1,0 +1,26 @@
+// rc_tokens.h -- the resource script's tokens, after comments, includes and defines
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TokenKind { Name, Number, String, Punct, End };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string text;   // the name, the punctuation, or the string's decoded contents
+    int64_t value = 0;  // numbers only
+    std::string file;
+    int line = 0;
+};
+
+// The folder part of a path, with its trailing slash; "" for a bare name.
+std::string FolderOf(const std::string& path);
+bool ReadWholeFile(const std::string& path, std::string* text);
+
+// Turns a script into one token stream: comments dropped, quoted includes followed
+// (relative to the including file), defined names replaced by their tokens. On failure
+// returns false and sets `error` to "path:line: what is wrong".
+bool TokenizeResourceScript(const std::string& text, const std::string& path, std::vector<Token>* tokens,
+                            std::string* error);
