@@ -1,0 +1,27 @@
+// burn_dispatch.h -- choosing the instruction set that BurnFire runs on
+//
+// BurnFire picks the fastest path this CPU supports the first time it runs. Tests and
+// benchmarks force each path in turn to hold every one of them to the plain pass.
+#pragma once
+
+#include <cstdint>
+
+enum class BurnPath : int32_t {
+    Best,    // the fastest path this CPU supports
+    Scalar,  // one group of four pixels at a time, no vector instructions
+    Sse2,    // sixteen pixels at a time; every x86-64 CPU and the 32-bit Windows build
+    Avx2,    // thirty-two pixels at a time, where the CPU and the OS support it
+};
+
+// True when this CPU can run the path; Best and Scalar always can.
+bool BurnPathSupported(BurnPath path);
+
+// Makes BurnFire use the path from now on (Best: the fastest supported one). Returns 1,
+// or 0 and changes nothing when the CPU cannot run it.
+int32_t SelectBurnPath(BurnPath path);
+
+// The path BurnFire runs now; never Best.
+BurnPath CurrentBurnPath();
+
+// "scalar", "sse2", "avx2" or "best": for test names and benchmark labels.
+const char* BurnPathName(BurnPath path);

@@ -1,0 +1,67 @@
+// sim_burn_fast_alloc_test.cpp -- the burn pass allocates nothing, on any path
+//
+// This binary's operator new counts the allocations made while counting is switched on;
+// everything else it does is plain malloc and free.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "sim/burn.h"
+#include "sim/burn_dispatch.h"
+#include "sim/random.h"
+#include "sim/state.h"
+
+namespace {
+
+// Allocations seen while `countingAllocations` is set; only this file touches them.
+bool countingAllocations = false;
+int allocationsCounted = 0;
+
+void* Allocate(std::size_t size) {
+    if (countingAllocations) ++allocationsCounted;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(BurnFastAllocation, NoPathAllocatesDuringAPass) {
+    const int32_t width = 640, height = 480;
+    std::vector<uint8_t> frame(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37 + i / 640);
+    lockInfo = LockedBuffer{1, width, height, width, frame.data()};
+    simWidth = width;
+    simHeight = height;
+    sim::srand(3);
+    for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Best}) {
+        ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
+        BurnFire();  // the first pass may settle anything lazily chosen
+        countingAllocations = true;
+        allocationsCounted = 0;
+        BurnFire();
+        countingAllocations = false;
+        EXPECT_EQ(allocationsCounted, 0) << BurnPathName(path);
+    }
+    // The counter itself works: a vector allocates.
+    countingAllocations = true;
+    allocationsCounted = 0;
+    std::vector<int> probe(16);
+    countingAllocations = false;
+    volatile int* const kept = probe.data();  // the vector must not be optimised away
+    (void)kept;
+    EXPECT_GE(allocationsCounted, 1);
+    SelectBurnPath(BurnPath::Best);
+}
+
+}  // namespace
