@@ -1,6 +1,7 @@
 // palette.cpp -- colour scheme ramps and the edge-shade table
 #include "support/palette.h"
 
+#include "display/display_surface.h"
 #include "sim/state.h"
 
 const char colorSchemeNames[COLOR_SCHEME_COUNT][100] = {
@@ -37,8 +38,9 @@ void BuildPalette(int32_t scheme) {
     default:
         break;
     }
-    // The display takes the table from here (SetPalette, then RealizePalette) once the
-    // display surface exists.
+    // An unknown scheme leaves the table as it was, and it is handed over all the same.
+    screen.SetPalette(&paletteTable[0][0]);
+    screen.RealizePalette();
 }
 
 void BuildEdgeShades() {

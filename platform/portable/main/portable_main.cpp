@@ -3,12 +3,14 @@
 
 #include "platform/portable/entry.h"
 
-namespace {
-
 // The instance handle names this executable; nothing looks inside it.
 struct HINSTANCE__ {
     int unused;
-} module;
+};
+
+namespace {
+
+HINSTANCE__ module;
 
 }  // namespace
 
