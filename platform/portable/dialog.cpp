@@ -215,6 +215,9 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
                                                                                            : nullptr;
         SendMessageA(state->window, WM_COMMAND, portable::CommandParam(id, code), reinterpret_cast<LPARAM>(control));
     });
+    // An owned window stays above its owner on Windows; window managers keep a transient
+    // window above the one it is transient for.
+    if (LiveWindow(owner) && owner->sdlWindow && dialog->sdlWindow) SDL_SetWindowModalFor(dialog->sdlWindow, owner->sdlWindow);
     state->renderer = portable::CreateRenderer(*state);
     dialog->eventHook = portable::DialogEventHook;
     dialog->drawHook = [](HWND window) {
