@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,11 +30,27 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// A fresh folder under the system's temporary folder.
+// Removes the folders TemporaryFolder made when the test program ends.
+struct FolderSweeper {
+    std::vector<std::string> folders;
+    ~FolderSweeper() {
+        std::error_code ignored;
+        for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+inline FolderSweeper& Sweeper() {
+    static FolderSweeper sweeper;
+    return sweeper;
+}
+
+// A fresh folder under the system's temporary folder, gone when the tests end.
 inline std::string TemporaryFolder() {
     char pattern[] = "/tmp/cinderwick-dialog-XXXXXX";
     const char* folder = mkdtemp(pattern);
-    return folder ? folder : "";
+    if (!folder) return "";
+    Sweeper().folders.push_back(folder);
+    return folder;
 }
 
 // Runs a program with arguments, no shell; standard error goes to `errorFile`. Returns
