@@ -38,5 +38,12 @@ windows:
 run: release
 	@build/release/app/cinderwick
 
+# Every stage timed against copying the frame, pinned to one core; every run kept as JSON in
+# build/bench/results.json, the ratio table printed at the end and kept in ratios.json.
+bench: release
+	@mkdir -p build/bench
+	@build/release/bench/cinderwick_bench --benchmark_out=build/bench/results.json \
+	  --benchmark_out_format=json --ratios_out=build/bench/ratios.json $(BENCH_FLAGS)
+
 clean:
 	rm -rf build

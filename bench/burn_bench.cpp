@@ -53,7 +53,8 @@ void BenchBurn(benchmark::State& state, Scene scene, BenchSize size, BurnPath pa
 
 const bool registered = [] {
     const Scene scenes[] = {Scene::Empty, Scene::Sparse, Scene::Dense};
-    const BurnPath paths[] = {BurnPath::Best, BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2};
+    const BurnPath paths[] = {BurnPath::Best, BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2,
+                              BurnPath::Avx512};
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const BenchSize size = SizeOf(i);
         const std::string label = SizeLabel(size.width, size.height);
@@ -79,8 +80,10 @@ const bool registered = [] {
              "burn/dense/best/640x480", -15);
     AddRatio("reference / burn, sparse 1600x1200", "burn/sparse/reference/1600x1200",
              "burn/sparse/best/1600x1200", 0);
-    AddRatio("sse2 / avx2, dense 1600x1200", "burn/dense/sse2/1600x1200",
-             "burn/dense/avx2/1600x1200", 0);
+    AddRatio("sse2 / best, dense 1600x1200", "burn/dense/sse2/1600x1200",
+             "burn/dense/best/1600x1200", 0);
+    AddRatio("avx2 / best, dense 1600x1200", "burn/dense/avx2/1600x1200",
+             "burn/dense/best/1600x1200", 0);
     return true;
 }();
 

@@ -1,7 +1,7 @@
 // burn.cpp -- the burn pass that turns the 8-bit buffer into rising flame
 //
 // The pass walks the rows top to bottom; before each row it draws that row's spark, then a
-// row kernel (scalar, SSE2 or AVX2, chosen once for this CPU) rewrites the row from the one
+// row kernel (scalar, SSE2, AVX2 or AVX-512, chosen once for this CPU) rewrites the row from the one
 // below. Every kernel gives the same bytes and flags as the plain pass.
 #include "sim/burn.h"
 
@@ -18,9 +18,16 @@ namespace {
 BurnRowFn burnRow = nullptr;
 BurnPath burnPath = BurnPath::Scalar;
 
+// These also check that the OS saves the wide registers.
 bool CpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+
+bool CpuHasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
 }
 
 BurnRowFn KernelFor(BurnPath path) {
@@ -28,12 +35,16 @@ BurnRowFn KernelFor(BurnPath path) {
         case BurnPath::Scalar: return BurnRowScalar;
         case BurnPath::Sse2: return BurnRowSse2;
         case BurnPath::Avx2: return BurnRowAvx2;
+        case BurnPath::Avx512: return BurnRowAvx512;
         case BurnPath::Best: break;
     }
     return nullptr;
 }
 
-BurnPath BestPath() { return CpuHasAvx2() ? BurnPath::Avx2 : BurnPath::Sse2; }
+BurnPath BestPath() {
+    if (CpuHasAvx512()) return BurnPath::Avx512;
+    return CpuHasAvx2() ? BurnPath::Avx2 : BurnPath::Sse2;
+}
 
 // The spark of one row at column c: a pixel of 33..127 throws twice its heat onto its four
 // neighbours.
@@ -87,6 +98,7 @@ bool BurnPathSupported(BurnPath path) {
         case BurnPath::Scalar:
         case BurnPath::Sse2: return true;
         case BurnPath::Avx2: return CpuHasAvx2();
+        case BurnPath::Avx512: return CpuHasAvx512() && CpuHasAvx2();
     }
     return false;
 }
@@ -109,6 +121,7 @@ const char* BurnPathName(BurnPath path) {
         case BurnPath::Scalar: return "scalar";
         case BurnPath::Sse2: return "sse2";
         case BurnPath::Avx2: return "avx2";
+        case BurnPath::Avx512: return "avx512";
     }
     return "unknown";
 }

@@ -11,6 +11,7 @@ enum class BurnPath : int32_t {
     Scalar,  // one group of four pixels at a time, no vector instructions
     Sse2,    // sixteen pixels at a time; every x86-64 CPU and the 32-bit Windows build
     Avx2,    // thirty-two pixels at a time, where the CPU and the OS support it
+    Avx512,  // sixty-four pixels at a time (AVX-512 F, BW and VL), where supported
 };
 
 // True when this CPU can run the path; Best and Scalar always can.
@@ -23,5 +24,5 @@ int32_t SelectBurnPath(BurnPath path);
 // The path BurnFire runs now; never Best.
 BurnPath CurrentBurnPath();
 
-// "scalar", "sse2", "avx2" or "best": for test names and benchmark labels.
+// "scalar", "sse2", "avx2", "avx512" or "best": for test names and benchmark labels.
 const char* BurnPathName(BurnPath path);

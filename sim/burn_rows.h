@@ -14,6 +14,7 @@ using BurnRowFn = void (*)(uint8_t* row, const uint8_t* below, uint8_t* flags, i
 void BurnRowScalar(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
 void BurnRowSse2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
+void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
 
 // For the vector kernels: the spare groups at a row's end, or all groups of a row too narrow
 // for a vector, one group at a time. first and last are group indices, inclusive.

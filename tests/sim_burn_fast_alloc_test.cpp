@@ -44,7 +44,7 @@ TEST(BurnFastAllocation, NoPathAllocatesDuringAPass) {
     simWidth = width;
     simHeight = height;
     sim::srand(3);
-    for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Best}) {
+    for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512, BurnPath::Best}) {
         ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
         BurnFire();  // the first pass may settle anything lazily chosen
         countingAllocations = true;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr BurnPath kPaths[] = {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2};
+constexpr BurnPath kPaths[] = {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512};
 
 // A frame buffer with its own storage: `offset` bytes past a 64-byte boundary, `pitch`
 // bytes per row, and guard rows above and below that no pass may touch.
