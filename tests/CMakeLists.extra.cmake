@@ -21,3 +21,12 @@ if(NOT WIN32 AND TARGET cinderwick_core)
   target_link_libraries(x11_tests PRIVATE cinderwick_core X11::X11 GTest::gtest GTest::gtest_main)
   gtest_discover_tests(x11_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=x11")
 endif()
+
+# Application shell tests (tests/app_*.cpp): the window and dialog procedures, start-up and
+# whole frames on the portable display; they link the program's library and its resources.
+if(NOT WIN32 AND TARGET cinderwick_app)
+  cinder_test_binary(app_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_*.cpp)
+  if(TARGET app_tests)
+    target_link_libraries(app_tests PRIVATE cinderwick_app cinderwick_resources)
+  endif()
+endif()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "sim/clock.h"
 #include "sim/frame_step.h"
@@ -60,6 +61,7 @@ TEST_F(UndrawnFrameTest, RequestsAreConsumedButNothingIsCountedOrReported) {
     kindleTicks = 22;
     particleTicks = 33;
     blitTicks = 44;
+    ::testing::internal::CaptureStderr();  // where the debugger output goes off Windows
     for (int32_t frame = 0; frame < 25; ++frame) {
         kickRequested = freezeRequested = explodeRequested = cometRequested = emitterRequested = 1;
         modeChangePending = 1;
@@ -69,6 +71,7 @@ TEST_F(UndrawnFrameTest, RequestsAreConsumedButNothingIsCountedOrReported) {
         EXPECT_EQ(modeChangePending, 0) << "a failed mode change still clears the request";
         EXPECT_NE(idleAngle, angleBefore);
     }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("Average burn"), std::string::npos);
     EXPECT_EQ(frameCount, 0);
     // A report would have zeroed all four; the drawing totals never moved.
     EXPECT_EQ(burnTicks, 11);

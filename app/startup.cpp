@@ -1,0 +1,49 @@
+// startup.cpp -- the start-up sequence and the message loop that runs a frame whenever idle
+#include "app/app.h"
+#include "app/resource.h"
+#include "display/display_surface.h"
+#include "sim/clock.h"
+#include "sim/events.h"
+#include "sim/frame_step.h"
+#include "sim/random.h"
+#include "sim/state.h"
+#include "sim/window_handles.h"
+#include "support/palette.h"
+
+int32_t StartProgram(HINSTANCE instance) {
+    InitCommonControls();
+    simWidth = resolutionTable[resolutionIndex].width;
+    simHeight = resolutionTable[resolutionIndex].height;
+    if (!screen.Create(simWidth, simHeight, programTitle, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
+        return 0;
+    if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) return 0;
+    // A missing dialog is not fatal: the program then runs without its controls.
+    controlDialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc, 0);
+    // The palette needs the display mode set first: only then is there a DIB section or a
+    // full-screen palette to take the colours.
+    BuildPalette(colorScheme);
+    BuildEdgeShades();
+    sim::srand(static_cast<uint32_t>(calendarClock()));
+    ScatterParticles();
+    const int32_t now = static_cast<int32_t>(calendarClock());
+    currentTime = lastTime = startTime = now;
+    return 1;
+}
+
+int RunMainLoop() {
+    MSG msg{};
+    for (;;) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!GetMessageA(&msg, nullptr, 0, 0)) return static_cast<int>(msg.wParam);
+            if (!IsDialogMessageA(controlDialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        } else if (minimized || (!appActive && fullScreen)) {
+            WaitMessage();
+        } else {
+            FrameStep();
+            Sleep(1);
+        }
+    }
+}
