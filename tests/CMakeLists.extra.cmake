@@ -22,11 +22,21 @@ if(NOT WIN32 AND TARGET cinderwick_core)
   gtest_discover_tests(x11_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=x11")
 endif()
 
-# Application shell tests (tests/app_*.cpp): the window and dialog procedures, start-up and
-# whole frames on the portable display; they link the program's library and its resources.
-if(NOT WIN32 AND TARGET cinderwick_app)
-  cinder_test_binary(app_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_*.cpp)
-  if(TARGET app_tests)
+# Application shell tests: the window and dialog procedures everywhere (under Wine for the
+# Windows build, over the real user32 and the resource section); start-up, whole drawn
+# frames and the credit buttons on the portable layer, whose hooks they use.
+if(TARGET cinderwick_app)
+  set(APP_TESTS app_main_window.cpp app_control_dialog.cpp)
+  if(WIN32)
+    list(APPEND APP_TESTS app_display_windows.cpp)
+  else()
+    list(APPEND APP_TESTS app_display_portable.cpp app_startup.cpp app_credit_buttons.cpp)
+  endif()
+  list(TRANSFORM APP_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  cinder_test_binary(app_tests ${APP_TESTS})
+  if(WIN32)
+    target_link_libraries(app_tests PRIVATE cinderwick_app cinderwick_rc)
+  else()
     target_link_libraries(app_tests PRIVATE cinderwick_app cinderwick_resources)
   endif()
 endif()

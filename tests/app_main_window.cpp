@@ -6,9 +6,9 @@
 #include "app/app.h"
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "platform/portable/hooks.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
+#include "tests/app_test_display.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ LPARAM KeyData(bool repeated) {
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        portable::UseHeadlessVideo();
+        UseTestDisplay();
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = MainWindowProc;
@@ -66,6 +66,8 @@ protected:
             if (msg.message == WM_QUIT) {
                 ++quits;
                 if (quitCode) *quitCode = msg.wParam;
+            } else {
+                DispatchMessageA(&msg);  // a paint stays queued until it is handled
             }
         }
         return quits;

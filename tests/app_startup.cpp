@@ -9,12 +9,12 @@
 #include "app/app.h"
 #include "display/display_surface.h"
 #include "platform/platform.h"
-#include "platform/portable/hooks.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/random.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
+#include "tests/app_test_display.h"
 #include "support/palette.h"
 
 namespace {
@@ -58,7 +58,7 @@ int32_t CountStatisticsLines(const std::string& output) {
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        portable::UseHeadlessVideo();
+        UseTestDisplay();
         ResetProgramState();
         scriptedNow = START_SECONDS;
         calendarClock = ScriptedClock;

@@ -1,0 +1,7 @@
+// app_display_portable.cpp -- the application tests' display on the portable layer: headless
+#include "platform/portable/hooks.h"
+#include "tests/app_test_display.h"
+
+void UseTestDisplay() {
+    portable::UseHeadlessVideo();
+}
