@@ -6,6 +6,7 @@
 #include "sim/particles.h"
 #include "sim/random.h"
 #include "sim/state.h"
+#include "support/trig.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ void ExplodeParticles() {
         p.y = cy;
         const double speed = std::fabs(sim::RandomSpread() * base * SPREAD_SCALE);
         const double angle = RandomAngle();
-        p.vx = std::cos(angle) * speed;
-        p.vy = std::sin(angle) * speed;
+        p.vx = Cos(angle) * speed;
+        p.vy = Sin(angle) * speed;
     }
 }
 
@@ -100,8 +101,8 @@ void LaunchComet() {
     const int32_t cx = RandomPointX();
     const int32_t cy = RandomPointY();
     const double angle = RandomAngle();
-    const double vx = std::cos(angle) * speed;
-    const double vy = std::sin(angle) * speed;
+    const double vx = Cos(angle) * speed;
+    const double vy = Sin(angle) * speed;
     const int32_t live = LiveParticleCount();
     for (int32_t j = 0; j < live; ++j) {
         particles[j].x = cx;

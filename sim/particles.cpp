@@ -5,6 +5,7 @@
 
 #include "sim/random.h"
 #include "sim/trail.h"
+#include "support/trig.h"
 
 namespace {
 
@@ -22,16 +23,16 @@ double BounceJitter() { return sim::RandomSpread() * 0.5 * 0.0002; }
 void Steer(Particle& p) {
     double speed = std::sqrt(p.vx * p.vx + p.vy * p.vy);
     if (speed == 0) speed = RESTART_SPEED;
-    const double heading = (p.vx == 0 && p.vy == 0) ? idleAngle : std::atan2(p.vy, p.vx);
+    const double heading = (p.vx == 0 && p.vy == 0) ? idleAngle : Atan2(p.vy, p.vx);
     const double dx = p.targetX - p.x;
     const double dy = p.targetY - p.y;
-    const double bearing = (dx == 0 && dy == 0) ? idleAngle : std::atan2(dy, dx);
+    const double bearing = (dx == 0 && dy == 0) ? idleAngle : Atan2(dy, dx);
     double error = bearing - heading;
     if (error > HALF_TURN) error = error - FULL_TURN;
     if (error < -HALF_TURN) error = error + FULL_TURN;
     const double newHeading = heading + STEER_GAIN * error;
-    p.vx = speed * std::cos(newHeading);
-    p.vy = speed * std::sin(newHeading);
+    p.vx = speed * Cos(newHeading);
+    p.vy = speed * Sin(newHeading);
 }
 
 // The four border tests in their fixed order; each bounce makes one draw.

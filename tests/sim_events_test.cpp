@@ -7,6 +7,7 @@
 
 #include "sim/events.h"
 #include "stage_fixture.h"
+#include "support/trig.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST_F(EventsTest, ExplosionCentre) {
         for (int j = 0; j < 20; ++j) {
             const double speed = std::fabs(sim::RandomSpread() * base * 0.0002);
             const double angle = sim::RandomSpread() * 3.14159 * 0.0002;
-            vx.push_back(std::cos(angle) * speed);
-            vy.push_back(std::sin(angle) * speed);
+            vx.push_back(Cos(angle) * speed);
+            vy.push_back(Sin(angle) * speed);
             ASSERT_LE(speed, base);
         }
         const uint32_t after = sim::RandomState();
@@ -134,8 +135,8 @@ TEST_F(EventsTest, CometLaunchesTheSwarmAsOneBody) {
     for (int j = 0; j < 50; ++j) {
         EXPECT_EQ(particles[j].x, cx);
         EXPECT_EQ(particles[j].y, cy);
-        EXPECT_EQ(particles[j].vx, std::cos(angle) * speed);
-        EXPECT_EQ(particles[j].vy, std::sin(angle) * speed);
+        EXPECT_EQ(particles[j].vx, Cos(angle) * speed);
+        EXPECT_EQ(particles[j].vy, Sin(angle) * speed);
     }
     EXPECT_EQ(particles[50].x, -1050);
 }

@@ -8,6 +8,7 @@
 
 #include "sim/particles.h"
 #include "stage_fixture.h"
+#include "support/trig.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST_F(ParticlesTest, SteeringTurnsFivePercentAndWraps) {
         double vx, vy, dx, dy, idle;
         double heading, error;  // heading before the turn and the wrapped error
     };
-    const double c3 = std::cos(3.0), s3 = std::sin(3.0);
+    const double c3 = Cos(3.0), s3 = Sin(3.0);
     // atan2 of the vectors used below: about +3.0 and -3.0
-    const double up = std::atan2(s3, c3), down = std::atan2(-s3, c3);
-    const double h1 = std::atan2(1.0, 0.5);
+    const double up = Atan2(s3, c3), down = Atan2(-s3, c3);
+    const double h1 = Atan2(1.0, 0.5);
     const Case cases[] = {
         // heading about 3.0 and bearing about -3.0: the error of about -6 wraps to +0.28.
         {"wrap", 1.5 * c3, 1.5 * s3, 10 * c3, -10 * s3, 3.0, up, (down - up) + 6.28318},
@@ -134,15 +135,15 @@ TEST_F(ParticlesTest, SteeringTurnsFivePercentAndWraps) {
         if (speed == 0) speed = 2.0;
         const Particle p = SteerOnce(c.vx, c.vy, c.dx, c.dy);
         const double heading = c.heading + 0.05 * c.error;
-        EXPECT_EQ(p.vx, speed * std::cos(heading));
-        EXPECT_EQ(p.vy, speed * std::sin(heading));
+        EXPECT_EQ(p.vx, speed * Cos(heading));
+        EXPECT_EQ(p.vy, speed * Sin(heading));
         EXPECT_EQ(p.x, 100 + p.vx);
         EXPECT_EQ(p.y, 100 + p.vy);
     }
     // The wrapped turn leaves the particle heading just past 3.0, not back towards 2.7.
     idleAngle = 3.0;
     const Particle p = SteerOnce(cases[0].vx, cases[0].vy, cases[0].dx, cases[0].dy);
-    EXPECT_NEAR(std::atan2(p.vy, p.vx), 3.0 + 0.05 * (-6.0 + 6.28318), 1e-9);
+    EXPECT_NEAR(Atan2(p.vy, p.vx), 3.0 + 0.05 * (-6.0 + 6.28318), 1e-9);
 }
 
 TEST_F(ParticlesTest, BouncesClampPositionAndDrawOncePerBorder) {
