@@ -108,15 +108,30 @@ bool RegisterDialogClass(HINSTANCE instance, const char* name, WNDPROC procedure
     return true;
 }
 
-// Where the dialog's window goes: its template position is in dialog units from the
-// owner's client area (the screen when there is no owner).
-POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate) {
+// Where the dialog's window goes. Windows puts an owned dialog at its template position
+// from the owner's client area, over the owner's picture; here it goes beside the owner
+// instead, so that the controls never hide the fire: to the right, else to the left, else
+// below, else above, else at the template position. Without an owner, the template
+// position from the screen's corner.
+POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate, int32_t width, int32_t height) {
     POINT origin{DialogUnitsToPixelsX(dialogTemplate.x), DialogUnitsToPixelsY(dialogTemplate.y)};
-    if (LiveWindow(owner)) {
-        const RECT frame = FrameOf(owner->style, owner->exStyle);
-        origin.x += owner->windowRect.left + frame.left;
-        origin.y += owner->windowRect.top + frame.top;
+    if (!LiveWindow(owner)) return origin;
+    const RECT frame = FrameOf(owner->style, owner->exStyle);
+    const RECT& outer = owner->windowRect;
+    constexpr int32_t GAP = 8;
+    const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const POINT beside[] = {
+        {outer.right + GAP, outer.top},
+        {outer.left - GAP - width, outer.top},
+        {outer.left, outer.bottom + GAP},
+        {outer.left, outer.top - GAP - height},
+    };
+    for (const POINT& p : beside) {
+        if (p.x >= 0 && p.y >= 0 && p.x + width <= screenWidth && p.y + height <= screenHeight) return p;
     }
+    origin.x += outer.left + frame.left;
+    origin.y += outer.top + frame.top;
     return origin;
 }
 
@@ -175,7 +190,8 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 
     RECT frame{0, 0, portable::DialogUnitsToPixelsX(dialogTemplate->cx), portable::DialogUnitsToPixelsY(dialogTemplate->cy)};
     AdjustWindowRectEx(&frame, dialogTemplate->style, FALSE, dialogTemplate->exStyle);
-    const POINT origin = portable::DialogOrigin(owner, *dialogTemplate);
+    const POINT origin =
+        portable::DialogOrigin(owner, *dialogTemplate, frame.right - frame.left, frame.bottom - frame.top);
     // Made hidden: the controls and WM_INITDIALOG come first, then the template's
     // WS_VISIBLE shows it.
     portable::creatingDialog = state;
