@@ -106,16 +106,21 @@ CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* fl
         return;
     }
     const int32_t end = 4 * (groups - 1);  // one past the last pixel of group groups-2
-    // A row whose row below and flags are all zero is left as it is, flags and all.
-    if (RangeIsZero(below, 4, end) && RangeIsZero(flags, 1, groups - 1)) return;
+    const __mmask16 firstGroups = GroupsInRange(0, groups);
+    __m512i c = Load(below);
+    // A row whose row below and flags are all zero is left as it is, flags and all. A warm
+    // group in the first vector, the common case in a burning frame, settles it at once.
+    if ((_mm512_test_epi32_mask(c, c) & firstGroups) == 0 && RangeIsZero(below, 4, end) &&
+        RangeIsZero(flags, 1, groups - 1)) {
+        return;
+    }
     const int32_t lastX = (end - 1) / kChunk * kChunk;  // the vector holding the last group
     // prev, c and next are the row below at x - 64, x and x + 64. Only the last byte of the
     // first prev matters (pixel -1: the end of the row above) and only the first byte of the
     // last next, which is all that is loaded of it.
     __m512i prev = Load(below - kChunk);
-    __m512i c = Load(below);
     __m512i next = Load(below + kChunk);
-    BurnMixed(row, flags, 0, Left(prev, c), c, Right(c, next), GroupsInRange(0, groups));
+    BurnMixed(row, flags, 0, Left(prev, c), c, Right(c, next), firstGroups);
     prev = c;
     c = next;
     int32_t x = kChunk;
