@@ -23,7 +23,7 @@ int32_t StartProgram(HINSTANCE instance) {
     // full-screen palette to take the colours.
     BuildPalette(colorScheme);
     BuildEdgeShades();
-    sim::srand(static_cast<uint32_t>(calendarClock()));
+    sim::srand(startupSeed());
     ScatterParticles();
     const int32_t now = static_cast<int32_t>(calendarClock());
     currentTime = lastTime = startTime = now;

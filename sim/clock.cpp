@@ -8,3 +8,7 @@ int64_t ReadCalendarTime() {
 }
 
 CalendarClock calendarClock = ReadCalendarTime;
+
+uint32_t ReadClockSeed() { return static_cast<uint32_t>(calendarClock()); }
+
+SeedSource startupSeed = ReadClockSeed;

@@ -40,3 +40,16 @@ if(TARGET cinderwick_app)
     target_link_libraries(app_tests PRIVATE cinderwick_app cinderwick_resources)
   endif()
 endif()
+
+# The headless renderer: its argument parsing in-process; the tool itself and the real
+# program end to end as scripts (the program on an Xvfb of its own).
+if(TARGET cinderwick_render_support)
+  cinder_test_binary(tools_tests ${CMAKE_CURRENT_SOURCE_DIR}/tools_*.cpp)
+  target_link_libraries(tools_tests PRIVATE cinderwick_render_support)
+  add_test(NAME render_e2e COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/render_e2e.sh $<TARGET_FILE:cinderwick-render>)
+  set_tests_properties(render_e2e PROPERTIES TIMEOUT 300)
+endif()
+if(TARGET cinderwick AND NOT WIN32)
+  add_test(NAME program_e2e COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/program_e2e.sh $<TARGET_FILE:cinderwick>)
+  set_tests_properties(program_e2e PROPERTIES TIMEOUT 180)
+endif()

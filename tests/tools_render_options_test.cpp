@@ -1,0 +1,110 @@
+// tools_render_options_test.cpp -- the headless renderer's command line and input scripts
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/render/render_options.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, RenderOptions& options, std::string& error) {
+    args.insert(args.begin(), "cinderwick-render");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(RenderOptions, ReadsEveryOption) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--seed", "4294967295", "--start-time", "-5", "--seconds-per-frame", "0.5", "--frames", "7",
+                       "--resolution", "6", "--particles", "10000", "--scheme", "2", "--perlin", "1", "--gravity", "0",
+                       "--follow", "0", "--multi", "0", "--random-events", "0", "--raw", "a.raw", "--png", "a.png",
+                       "--gif", "a.gif", "--every", "3", "--hash"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.haveSeed);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.startTime, -5);
+    EXPECT_EQ(o.secondsPerFrame, 0.5);
+    EXPECT_EQ(o.frames, 7);
+    EXPECT_EQ(o.resolution, 6);
+    EXPECT_EQ(o.particles, 10000);
+    EXPECT_EQ(o.scheme, 2);
+    EXPECT_EQ(o.perlin, 1);
+    EXPECT_EQ(o.gravity, 0);
+    EXPECT_EQ(o.follow, 0);
+    EXPECT_EQ(o.multi, 0);
+    EXPECT_EQ(o.randomEvents, 0);
+    EXPECT_EQ(o.rawPath, "a.raw");
+    EXPECT_EQ(o.pngPath, "a.png");
+    EXPECT_EQ(o.gifPath, "a.gif");
+    EXPECT_EQ(o.every, 3);
+    EXPECT_TRUE(o.hash);
+}
+
+TEST(RenderOptions, DefaultsAreTheProgramsOwn) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({}, o, error));
+    EXPECT_FALSE(o.haveSeed);
+    EXPECT_FALSE(o.haveStartTime);
+    EXPECT_EQ(o.secondsPerFrame, 0.25);
+    EXPECT_EQ(o.resolution, -1);  // -1: leave the program's default alone
+    EXPECT_EQ(o.particles, -1);
+    EXPECT_EQ(o.perlin, -1);
+}
+
+TEST(RenderOptions, RefusesBadArguments) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},                    // no value
+        {"--frames", "-1"},              {"--frames", "12x"},
+        {"--resolution", "7"},           {"--scheme", "3"},
+        {"--particles", "10001"},        {"--seed", "4294967296"},
+        {"--perlin", "2"},               {"--gravity", "yes"},
+        {"--seconds-per-frame", "nan"},  {"--seconds-per-frame", "-1"},
+        {"--every", "0"},                {"--colour", "1"},
+        {"stray"},                       {"--input", "5:jump"},
+        {"--start-time", "99999999999"},
+    };
+    for (const auto& args : bad) {
+        RenderOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame) {
+    std::vector<ScriptedInput> in;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("10:explode=3,4;2:mouse=65535,0;2:down;;0:count=4294967296;7:gravity=0", in, error))
+        << error;
+    ASSERT_EQ(in.size(), 5u);
+    EXPECT_EQ(in[0].frame, 0);
+    EXPECT_EQ(in[0].action, ScriptedInput::Count);
+    EXPECT_EQ(in[0].a, 4294967296LL);  // the field takes digits beyond 32 bits; the dialog reads 0
+    EXPECT_EQ(in[1].action, ScriptedInput::Mouse);
+    EXPECT_EQ(in[1].a, 65535);
+    EXPECT_EQ(in[2].action, ScriptedInput::Down);
+    EXPECT_EQ(in[3].action, ScriptedInput::Gravity);
+    EXPECT_EQ(in[3].a, 0);
+    EXPECT_EQ(in[4].action, ScriptedInput::Explode);
+    EXPECT_EQ(in[4].a, 3);
+    EXPECT_EQ(in[4].b, 4);
+}
+
+TEST(RenderInputScript, RefusesMalformedItems) {
+    const char* bad[] = {"freeze",      "x:freeze",    "-1:freeze",   "3:freeze=1", "3:explode=1",
+                         "3:explode=1,", "3:mouse=70000,1", "3:count=",  "3:follow=2", "3:random",
+                         "3:bounce"};
+    for (const char* script : bad) {
+        std::vector<ScriptedInput> in;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(script, in, error)) << script;
+        EXPECT_FALSE(error.empty()) << script;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// render_main.cpp -- cinderwick-render: the real start-up and frame step, headless, saved
+//
+// Runs the program's own start-up and FrameStep on the portable layer without a screen,
+// with a scripted calendar clock and scripted input, so that a picture is a pure function
+// of the command line and can be saved, compared and hashed.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/resource.h"
+#include "display/display_surface.h"
+#include "platform/platform.h"
+#include "platform/portable/hooks.h"
+#include "sim/clock.h"
+#include "sim/frame_step.h"
+#include "sim/state.h"
+#include "sim/window_handles.h"
+#include "tools/render/render_input.h"
+#include "tools/render/render_options.h"
+#include "tools/render/render_output.h"
+
+namespace {
+
+// The scripted calendar clock: start-up reads startTime, the n-th frame startTime + floor(n F).
+struct ScriptedClock {
+    int64_t startTime = 0;
+    double secondsPerFrame = 0.25;
+    int32_t frame = -1;  // -1 during start-up
+    uint32_t seed = 0;
+    bool haveSeed = false;
+} scripted;
+
+int64_t ReadScriptedClock() {
+    if (scripted.frame < 0) return scripted.startTime;
+    return scripted.startTime + static_cast<int32_t>(std::floor(static_cast<double>(scripted.frame) * scripted.secondsPerFrame));
+}
+
+uint32_t ReadScriptedSeed() {
+    return scripted.haveSeed ? scripted.seed : static_cast<uint32_t>(ReadScriptedClock());
+}
+
+void ApplySettings(const RenderOptions& o) {
+    if (o.resolution >= 0) resolutionIndex = o.resolution;
+    if (o.particles >= 0) particleCount = o.particles;
+    if (o.scheme >= 0) colorScheme = o.scheme;
+    if (o.perlin >= 0) perlinFire = o.perlin;
+    if (o.gravity >= 0) gravityOn = o.gravity;
+    if (o.follow >= 0) followLeader = o.follow;
+    if (o.multi >= 0) multipleLeaders = o.multi;
+    if (o.randomEvents >= 0) randomEvents = o.randomEvents;
+}
+
+// Handles whatever the layer has queued (activation, paint), as the main loop would.
+void DrainMessages() {
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return;
+        if (!IsDialogMessageA(controlDialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+// Copies the current frame out of the display surface, without padding.
+bool GrabFrame(std::vector<uint8_t>& packed) {
+    LockedBuffer buffer{};
+    if (!screen.Lock(&buffer)) return false;
+    const bool sized = buffer.width >= simWidth && buffer.height >= simHeight;
+    if (sized) {
+        packed.resize(static_cast<size_t>(simWidth) * simHeight);
+        PackFrame(buffer.bits, buffer.pitch, simWidth, simHeight, packed.data());
+    }
+    screen.Unlock();
+    return sized;
+}
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "cinderwick-render: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(RenderUsage(), stdout);
+            return 0;
+        }
+    }
+    if (!ParseRenderOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "cinderwick-render: %s\n%s", error.c_str(), RenderUsage());
+        return 2;
+    }
+    if (!options.gifPath.empty() && options.every < 1) return Fail("--every must be at least 1", 2);
+
+    portable::UseHeadlessVideo();
+    scripted.startTime = options.haveStartTime ? options.startTime : ReadCalendarTime();
+    scripted.secondsPerFrame = options.secondsPerFrame;
+    scripted.seed = options.seed;
+    scripted.haveSeed = options.haveSeed;
+    calendarClock = ReadScriptedClock;
+    startupSeed = ReadScriptedSeed;
+    ApplySettings(options);
+
+    static int moduleTag;
+    if (!StartProgram(reinterpret_cast<HINSTANCE>(&moduleTag))) return Fail("start-up failed: no window or display mode", 1);
+    if (!controlDialog) return Fail("start-up made no control dialog", 1);
+    // A headless run is the active application, as a program in front would be.
+    appActive = 1;
+
+    GifWriter gif;
+    if (!options.gifPath.empty() && !gif.Open(options.gifPath, simWidth, simHeight, error)) return Fail(error, 1);
+    // Each GIF frame lasts as long as the frames it stands for take at 64 frames a second.
+    const int32_t delay = static_cast<int32_t>(std::lround(options.every * 100.0 / 64.0));
+
+    std::vector<uint8_t> packed;
+    size_t nextInput = 0;
+    int32_t lastProgress = -1;
+    for (int32_t n = 0; n < options.frames; ++n) {
+        DrainMessages();
+        while (nextInput < options.input.size() && options.input[nextInput].frame <= n) {
+            if (!ApplyScriptedInput(options.input[nextInput], error)) return Fail(error, 1);
+            ++nextInput;
+        }
+        scripted.frame = n;
+        FrameStep();
+        if (gif.IsOpen() && n % options.every == 0) {
+            if (!GrabFrame(packed)) return Fail("frame " + std::to_string(n) + " could not be read back", 1);
+            if (!gif.AddFrame(packed.data(), paletteTable, delay, error)) return Fail(error, 1);
+        }
+        const int32_t percent = static_cast<int32_t>(100LL * (n + 1) / options.frames);
+        if (!options.quiet && options.frames >= 200 && percent / 10 != lastProgress) {
+            lastProgress = percent / 10;
+            std::fprintf(stderr, "cinderwick-render: frame %d of %d\n", n + 1, options.frames);
+        }
+    }
+    if (nextInput < options.input.size())
+        std::fprintf(stderr, "cinderwick-render: %zu input item(s) after the last frame were not applied\n",
+                     options.input.size() - nextInput);
+    if (!gif.Close(error)) return Fail(error, 1);
+
+    if (!GrabFrame(packed)) return Fail("the final frame could not be read back", 1);
+    if (!options.rawPath.empty() && !WriteRaw(options.rawPath, packed.data(), simWidth, simHeight, error))
+        return Fail(error, 1);
+    if (!options.pngPath.empty() && !WritePng(options.pngPath, packed.data(), simWidth, simHeight, paletteTable, error))
+        return Fail(error, 1);
+    if (options.hash) {
+        std::printf("buffer_sha256 %s\n", Sha256Hex(packed.data(), packed.size()).c_str());
+        std::printf("particles_sha256 %s\n", ParticleSha256Hex(particles, MAX_PARTICLES).c_str());
+    }
+    DestroyWindow(mainWindow);
+    DrainMessages();
+    return 0;
+}
