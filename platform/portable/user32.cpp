@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/portable/icon_image.h"
 #include "platform/portable/layer_state.h"
 
-// Icons and cursors carry no picture here: the handle only has to be distinct and valid.
+// An icon or cursor handle names its resource; a window shows its class's icon from the
+// program's icon resources (system icons and cursors draw as the desktop's own).
 struct HICON__ {
     int32_t id;
 };
@@ -126,6 +128,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             return nullptr;
         }
         window->sdlWindowId = SDL_GetWindowID(window->sdlWindow);
+        // Ids of system icons carry bit 16 (see LoadIconA); the program's own do not.
+        if (window->icon && (window->icon->id & 0x10000) == 0) portable::ApplyWindowIcon(window->sdlWindow, window->icon->id);
         ApplyStyle(window);
     }
     layer.windows.push_back(window);

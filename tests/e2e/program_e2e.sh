@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -5 "$work/app.log" >&2; exit 1; }
 
-for tool in Xvfb xdotool xwininfo import convert; do
+for tool in Xvfb xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -63,6 +63,7 @@ sleep 2
 main=$(wait_for_window "Cinderwick") || fail "the window \"Cinderwick\" went away"
 dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "the dialog went away"
 echo "windows: main $main, dialog $dialog"
+xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the main window shows no 32 x 32 icon"
 kill -0 "$xvfb_pid" || fail "the X server died"
 kill -0 "$app_pid" || fail "the program died"
 share=$(flame_share "$main")
