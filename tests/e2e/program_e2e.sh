@@ -48,6 +48,17 @@ flame_share() {
   convert "$work/shot.png" -fx '(r > 0.6 && b < 0.2 && g < r) ? 1 : 0' -format '%[fx:mean]' info:
 }
 checksum() { timeout 20 import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Waits up to 5 s for a window to take a size; prints the size it has in the end.
+wait_for_geometry() {
+  local geometry=""
+  for _ in $(seq 50); do
+    geometry=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$geometry" = "$2" ] && break
+    sleep 0.1
+  done
+  echo "$geometry"
+  [ "$geometry" = "$2" ]
+}
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 wait_for_window "Cinderwick" >/dev/null || fail "no window \"Cinderwick\""
@@ -85,12 +96,7 @@ sleep 0.5
 
 # F12: full screen hides the dialog and covers the display; F12 again brings both back.
 xdotool key --window "$main" F12
-for _ in $(seq 50); do
-  geometry=$(xwininfo -id "$main" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-  [ "$geometry" = "1280x1024" ] && break
-  sleep 0.1
-done
-[ "$geometry" = "1280x1024" ] || fail "full screen did not cover the display (window $geometry)"
+geometry=$(wait_for_geometry "$main" 1280x1024) || fail "full screen did not cover the display (window $geometry)"
 sleep 0.5
 xwininfo -id "$dialog" | grep -q 'IsUnMapped' || fail "the dialog stayed visible in full screen"
 share=$(flame_share "$main")
@@ -98,12 +104,7 @@ more_than "$share" 0.005 || fail "full screen shows no fire (flame share $share)
 echo "full screen: $geometry, flame share $share"
 
 xdotool key --window "$main" F12
-for _ in $(seq 50); do
-  geometry=$(xwininfo -id "$main" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-  [ "$geometry" = "640x480" ] && break
-  sleep 0.1
-done
-[ "$geometry" = "640x480" ] || fail "F12 again did not bring the 640 x 480 window back (window $geometry)"
+geometry=$(wait_for_geometry "$main" 640x480) || fail "F12 again did not bring the 640 x 480 window back (window $geometry)"
 wait_for_window "Cinderwick Controls - Have Fun!" >/dev/null || fail "the dialog did not come back"
 sleep 1
 share=$(flame_share "$main")
