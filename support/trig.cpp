@@ -10,7 +10,6 @@
 namespace {
 
 // ---- Exact building blocks ------------------------------------------------------------
-// The hot helpers are forced inline: out-parameters through memory cost more than the work.
 
 // s + err == a + b exactly, for any a and b.
 double TwoSum(double a, double b, double& err) {
@@ -165,7 +164,8 @@ constexpr double ANGLE_TABLE[4][17][2] = {
 // do (the first two 33-bit, so that k times them is exact), leaving an absolute error
 // near k * 2^-118. Where the remainder comes within 2 k 2^-34 of zero the parts are
 // instead subtracted with exact sums down to 2^-200, enough even where ax lies within
-// 2^-60.5 of a multiple of pi/2 (the closest any double below 2^20 comes).
+// 2^-60.5 of a multiple of pi/2 (the closest any double below 1.6e6 comes). Forced
+// inline, as are the kernels: out-parameters through memory cost more than the work.
 [[gnu::always_inline]] inline int ReduceMedium(double ax, double& rh, double& rl) {
     // Adding 1.5 * 2^52 rounds the quotient to an integer held in the low mantissa bits.
     const double shifted = ax * TWO_OVER_PI + 0x1.8p52;
@@ -235,12 +235,17 @@ int ReduceLarge(double ax, double& rh, double& rl) {
         fracLo = ~fracLo + 1;
         fracHi = ~fracHi + (fracLo == 0 ? 1 : 0);
     }
-    // No double lies within 2^-61 of a multiple of pi/2, so fracHi keeps at least two bits.
+    // No double lies within 2^-61 of a multiple of pi/2, so fracHi keeps at least two bits;
+    // the test only keeps the shifts below defined even so.
+    if (fracHi == 0) {
+        rh = rl = 0.0;
+        return quadrant & 3;
+    }
     const int lz = std::countl_zero(fracHi);
-    const uint64_t a = lz == 0 ? fracHi : (fracHi << lz) | (fracLo >> (64 - lz));
-    const uint64_t b = fracLo << lz;
-    const double fh = ExactDouble(a >> 11) * Pow2(-53 - lz);
-    const double fl = ExactDouble(((a & 0x7FF) << 42) | (b >> 22)) * Pow2(-106 - lz);
+    const uint64_t top = lz == 0 ? fracHi : (fracHi << lz) | (fracLo >> (64 - lz));
+    const uint64_t next = fracLo << lz;
+    const double fh = ExactDouble(top >> 11) * Pow2(-53 - lz);
+    const double fl = ExactDouble(((top & 0x7FF) << 42) | (next >> 22)) * Pow2(-106 - lz);
     double err;
     const double p = TwoProduct(fh, PIO2_HI, err);
     err += fh * PIO2_LO + fl * PIO2_HI;

@@ -7,8 +7,9 @@
 // (the build forbids contraction into fused multiply-adds and, on 32-bit x86, uses SSE2
 // doubles), so every build returns the same bits for the same argument.
 //
-// Accuracy: less than one unit in the last place for every finite argument. Arguments
-// beyond 1.6e6 in magnitude take a slower reduction that is still exact.
+// Accuracy: less than one unit in the last place for every finite argument (Sin and Cos
+// within about 0.8, Atan2 within about 0.53). Sin and Cos of arguments beyond 1.6e6 in
+// magnitude take a slower reduction by 2/pi to 1200 bits, just as accurate.
 
 // Sine of x radians. NaN and +-infinity give NaN; Sin(-x) == -Sin(x) exactly, -0 gives -0.
 double Sin(double x);
