@@ -5,7 +5,8 @@ set -eu
 
 want=${1:-all}
 core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation"
-windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386"
+# libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
+windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
   core) pkgs="$core" ;;

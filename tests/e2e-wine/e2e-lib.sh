@@ -1,0 +1,230 @@
+# e2e-lib.sh -- what the end-to-end runs of cinderwick.exe under Wine share; sourced by them
+#
+# Each run gets its own X server of the size and depth it asks for, its own Wine prefix
+# (a hard-linked clone of the build's prefix, so that its wineserver and its idea of the
+# screen belong to it alone) and its own work folder with the Wine log and screenshots.
+# Everything it started is stopped on every way out.
+# Usage in a run: . e2e-lib.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
+
+e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_xvfb_pid="" e2e_wine_pid=""
+
+e2e_log() { echo "[$e2e_name] $*"; }
+
+e2e_fail() {
+    echo "[$e2e_name] FAIL: $*" >&2
+    if [ -n "$e2e_work" ] && [ -f "$e2e_work/wine.log" ]; then
+        echo "[$e2e_name] last lines of $e2e_work/wine.log:" >&2
+        grep -v ':debugstr:' "$e2e_work/wine.log" | tail -n 15 >&2 || true
+    fi
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "[$e2e_name] windows on $DISPLAY:" >&2
+        xwininfo -root -tree 2>/dev/null | grep -i 'cinderwick' >&2 || true
+    fi
+    if [ -n "$e2e_work" ] && [ -f "$e2e_work/exit-code" ]; then
+        echo "[$e2e_name] the program has ended with code $(cat "$e2e_work/exit-code")" >&2
+    fi
+    e2e_screenshot failure
+    exit 1
+}
+
+e2e_cleanup() {
+    status=$?
+    if [ -n "$e2e_wine_pid" ] && kill -0 "$e2e_wine_pid" 2>/dev/null; then
+        kill "$e2e_wine_pid" 2>/dev/null || true
+    fi
+    if [ -n "$e2e_work" ] && [ -d "$e2e_work/prefix" ]; then
+        WINEPREFIX="$e2e_work/prefix" wineserver -k 2>/dev/null || true
+        WINEPREFIX="$e2e_work/prefix" wineserver -w 2>/dev/null || true
+        rm -rf "$e2e_work/prefix"
+    fi
+    if [ -n "$e2e_xvfb_pid" ]; then
+        kill "$e2e_xvfb_pid" 2>/dev/null || true
+        wait "$e2e_xvfb_pid" 2>/dev/null || true
+    fi
+    exit "$status"
+}
+
+# Starts an Xvfb of the given geometry on the first free display from 400 on.
+e2e_start_xvfb() {
+    n=400
+    while [ $n -lt 500 ]; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 "$1" -nolisten tcp >"$e2e_work/xvfb.log" 2>&1 &
+            e2e_xvfb_pid=$!
+            i=0
+            while [ $i -lt 100 ]; do
+                kill -0 "$e2e_xvfb_pid" 2>/dev/null || break
+                # The server that answers must be ours: its lock file holds its process id.
+                if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                    owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || true)
+                    [ "$owner" = "$e2e_xvfb_pid" ] || break
+                    export DISPLAY=":$n"
+                    return 0
+                fi
+                sleep 0.1
+                i=$((i + 1))
+            done
+            # Another server took the number first: try the next one.
+            kill "$e2e_xvfb_pid" 2>/dev/null || true
+            wait "$e2e_xvfb_pid" 2>/dev/null || true
+            e2e_xvfb_pid=""
+        fi
+        n=$((n + 1))
+    done
+    e2e_fail "no Xvfb could be started on displays 400 to 499"
+}
+
+e2e_begin() {
+    e2e_name=$1
+    geometry=$2
+    [ $# -eq 6 ] || { echo "usage: $0 cinderwick.exe x_screen source-prefix work-folder" >&2; exit 2; }
+    e2e_exe=$3 e2e_xs=$4 source_prefix=$5 e2e_work=$6
+    trap e2e_cleanup EXIT
+    trap 'exit 1' INT TERM
+    for tool in Xvfb xdpyinfo xdotool xwininfo import wine wineserver; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is missing (tools/install-deps.sh)"
+    done
+    [ -f "$e2e_exe" ] || e2e_fail "no program at $e2e_exe (make windows builds it)"
+    [ -x "$e2e_xs" ] || e2e_fail "no screen tool at $e2e_xs"
+    [ -f "$source_prefix/system.reg" ] || e2e_fail "no Wine prefix at $source_prefix"
+    rm -rf "$e2e_work"
+    mkdir -p "$e2e_work"
+    # The clone shares the prefix's files; Wine replaces the registry files it saves rather
+    # than writing into them, and those three are copied anyway.
+    cp -al "$source_prefix" "$e2e_work/prefix" || e2e_fail "the Wine prefix could not be cloned"
+    for reg in system.reg user.reg userdef.reg; do
+        rm -f "$e2e_work/prefix/$reg"
+        cp "$source_prefix/$reg" "$e2e_work/prefix/$reg"
+    done
+    export WINEPREFIX="$e2e_work/prefix" WINEARCH=win32
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # The debugger output reaches Wine's log through the debugstr channel.
+    export WINEDEBUG="fixme-all,warn+debugstr"
+    e2e_start_xvfb "$geometry"
+    e2e_log "Xvfb $geometry on $DISPLAY, work folder $e2e_work"
+}
+
+e2e_start_program() {
+    rm -f "$e2e_work/exit-code"
+    (
+        wine "$e2e_exe" </dev/null >"$e2e_work/wine.out" 2>"$e2e_work/wine.log"
+        echo $? >"$e2e_work/exit-code"
+    ) &
+    e2e_wine_pid=$!
+}
+
+# The id of the viewable top-level window whose name matches the pattern, waiting up to the
+# given seconds for it; empty on timeout.
+e2e_find_window() {
+    deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        [ -f "$e2e_work/exit-code" ] && return 0
+        sleep 0.2
+    done
+}
+
+e2e_window_visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
+
+# Sets win_x, win_y, win_w, win_h: the window's place on the screen and its size.
+e2e_geometry() {
+    info=$(xwininfo -id "$1" 2>/dev/null) || e2e_fail "window $1 is gone"
+    win_x=$(echo "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    win_y=$(echo "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    win_w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    win_h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+}
+
+# Number of statistics lines in the log so far, and the check of their form.
+e2e_stat_lines() { grep -c 'OutputDebugStringA "Average burn in ' "$e2e_work/wine.log" 2>/dev/null || true; }
+
+e2e_stat_lines_well_formed() {
+    number='[0-9][0-9]*\.[0-9][0-9][0-9][0-9][0-9][0-9]'
+    form="OutputDebugStringA \"Average burn in $number ms, fire kindle in $number ms, particles in $number ms, blit in $number ms\\.\\\\n\"\$"
+    # The log grows meanwhile: judge one copy of it, without its last line, which may be
+    # still half written.
+    grep 'OutputDebugStringA "Average' "$e2e_work/wine.log" | sed '$d' >"$e2e_work/stat-lines.txt" || true
+    all=$(grep -c '' "$e2e_work/stat-lines.txt" || true)
+    good=$(grep -c "$form" "$e2e_work/stat-lines.txt" || true)
+    [ "$all" -gt 0 ] && [ "$all" -eq "$good" ]
+}
+
+# Waits until the log holds at least the given number of statistics lines.
+e2e_wait_stat_lines() {
+    deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        [ "$(e2e_stat_lines)" -ge "$1" ] && return 0
+        [ -f "$e2e_work/exit-code" ] && e2e_fail "the program ended early with code $(cat "$e2e_work/exit-code")"
+        sleep 0.2
+    done
+    e2e_fail "fewer than $1 statistics lines after $2 seconds"
+}
+
+# Statistics lines written during the given seconds: ten frames drawn per line.
+e2e_lines_during() {
+    before=$(e2e_stat_lines)
+    sleep "$1"
+    echo $(($(e2e_stat_lines) - before))
+}
+
+e2e_screenshot() {
+    if [ -n "${DISPLAY:-}" ] && [ -n "$e2e_work" ]; then
+        import -window root "$e2e_work/$1.png" 2>/dev/null || true
+    fi
+}
+
+# Colour counts of a screen rectangle (see x_screen.cpp), as m_pixels, m_hot, ...
+e2e_measure() {
+    out=$("$e2e_xs" measure "$@") || e2e_fail "x_screen measure $* failed"
+    eval "$(echo "$out" | sed 's/^/m_/')"
+}
+
+# Activates a window the way a user does, with a click of the left button inside it.
+e2e_click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+
+e2e_keys() { xdotool key --delay 60 "$@"; }
+
+# Waits for the program to end; fails unless it ends with the given code in time.
+e2e_expect_exit() {
+    deadline=$(($(date +%s) + $2))
+    while [ ! -f "$e2e_work/exit-code" ] && [ "$(date +%s)" -le "$deadline" ]; do sleep 0.2; done
+    [ -f "$e2e_work/exit-code" ] || e2e_fail "the program still runs $2 seconds after $3"
+    code=$(cat "$e2e_work/exit-code")
+    [ "$code" = "$1" ] || e2e_fail "exit code $code after $3, expected $1"
+    wait "$e2e_wine_pid" 2>/dev/null || true
+    e2e_wine_pid=""
+    e2e_log "ended with exit code $code after $3"
+}
+
+# The cursor now shown: sets c_cursor_opaque (pixels of it that can be seen) and its size.
+e2e_cursor() {
+    out=$("$e2e_xs" cursor) || e2e_fail "x_screen cursor failed"
+    eval "$(echo "$out" | sed 's/^/c_/')"
+}
+
+# Waits until the window has the given size (and, with two more numbers, place); the last
+# argument is the timeout in seconds. Leaves win_x ... win_h set either way.
+e2e_wait_geometry() {
+    id=$1 w=$2 h=$3
+    if [ $# -eq 6 ]; then x=$4 y=$5 timeout=$6; else x="" y="" timeout=$4; fi
+    deadline=$(($(date +%s) + timeout))
+    while :; do
+        e2e_geometry "$id"
+        if [ "$win_w" -eq "$w" ] && [ "$win_h" -eq "$h" ] &&
+            { [ -z "$x" ] || { [ "$win_x" -eq "$x" ] && [ "$win_y" -eq "$y" ]; }; }; then
+            return 0
+        fi
+        [ "$(date +%s)" -gt "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+# Waits until no viewable window matches the pattern; false on timeout.
+e2e_wait_hidden() {
+    deadline=$(($(date +%s) + $2))
+    while e2e_window_visible "$1"; do
+        [ "$(date +%s)" -gt "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
