@@ -6,7 +6,7 @@
 # Everything it started is stopped on every way out.
 # Usage in a run: . e2e-lib.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
 
-e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_xvfb_pid="" e2e_wine_pid=""
+e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_xvfb_pid="" e2e_wine_pid="" e2e_watchdog_pid=""
 
 e2e_log() { echo "[$e2e_name] $*"; }
 
@@ -29,6 +29,9 @@ e2e_fail() {
 
 e2e_cleanup() {
     status=$?
+    # Every step here is tried, whatever the one before it did.
+    set +e
+    [ -n "$e2e_watchdog_pid" ] && kill "$e2e_watchdog_pid" 2>/dev/null
     if [ -n "$e2e_wine_pid" ] && kill -0 "$e2e_wine_pid" 2>/dev/null; then
         kill "$e2e_wine_pid" 2>/dev/null || true
     fi
@@ -80,7 +83,16 @@ e2e_begin() {
     [ $# -eq 6 ] || { echo "usage: $0 cinderwick.exe x_screen source-prefix work-folder" >&2; exit 2; }
     e2e_exe=$3 e2e_xs=$4 source_prefix=$5 e2e_work=$6
     trap e2e_cleanup EXIT
-    trap 'exit 1' INT TERM
+    trap 'echo "[$e2e_name] FAIL: stopped by a signal or the time limit" >&2; exit 1' INT TERM
+    # ctest's own timeout would kill the run outright and leave its servers behind: stop
+    # well before it, through the trap, which cleans up.
+    (
+        sleep "${CINDER_E2E_TIME_LIMIT:-180}" &
+        nap=$!
+        trap 'kill $nap 2>/dev/null; exit 0' TERM
+        wait "$nap" && kill -TERM $$
+    ) &
+    e2e_watchdog_pid=$!
     for tool in Xvfb xdpyinfo xdotool xwininfo import wine wineserver; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is missing (tools/install-deps.sh)"
     done

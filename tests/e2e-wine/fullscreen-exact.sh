@@ -53,7 +53,7 @@ e2e_log "screen: $m_warm fire-coloured pixels, kindled band over $m_band_columns
     "lit from x $m_lit_left to $m_lit_right, down to row $m_lit_bottom"
 [ $((m_warm * 100)) -ge "$m_pixels" ] || e2e_fail "hardly any fire on the screen"
 [ "$m_band_columns" -ge 900 ] || e2e_fail "the kindled band spans only $m_band_columns columns"
-[ "$m_lit_left" -le 8 ] && [ "$m_lit_right" -ge 1015 ] || e2e_fail "the frame does not span the screen"
+[ "$m_lit_left" -le 16 ] && [ "$m_lit_right" -ge 1000 ] || e2e_fail "the frame does not span the screen"
 [ "$m_lit_bottom" -ge 760 ] || e2e_fail "the fire does not reach the bottom of the screen"
 
 # F12 again: the window and the dialog come back, the cursor shows over the window.

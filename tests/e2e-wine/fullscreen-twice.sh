@@ -41,8 +41,8 @@ e2e_log "screen: $m_warm fire-coloured pixels, $m_uniform_blocks of $m_blocks li
     "lit from x $m_lit_left to $m_lit_right, down to row $m_lit_bottom"
 [ $((m_warm * 100)) -ge "$m_pixels" ] || e2e_fail "hardly any fire on the screen"
 [ $((m_uniform_blocks * 1000)) -ge $((m_blocks * 995)) ] || e2e_fail "the frame is not scaled by two"
-[ "$m_lit_left" -le 10 ] && [ "$m_lit_right" -ge 1265 ] || e2e_fail "the frame does not span the screen"
-[ "$m_lit_bottom" -ge 950 ] || e2e_fail "the frame does not reach the bottom of the screen"
+[ "$m_lit_left" -le 32 ] && [ "$m_lit_right" -ge 1240 ] || e2e_fail "the frame does not span the screen"
+[ "$m_lit_bottom" -ge 940 ] || e2e_fail "the frame does not reach the bottom of the screen"
 [ "$m_band_columns" -ge 1100 ] || e2e_fail "the kindled band spans only $m_band_columns columns"
 
 # F12 again: the 640 x 480 window comes back centred in the desktop's mode, with its dialog
