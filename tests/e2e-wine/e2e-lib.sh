@@ -109,6 +109,9 @@ e2e_begin() {
         cp "$source_prefix/$reg" "$e2e_work/prefix/$reg"
     done
     export WINEPREFIX="$e2e_work/prefix" WINEARCH=win32
+    # Wine finds a prefix's server by the folder's inode, which a new clone may share with
+    # one deleted earlier: a server of an earlier run that was killed outright goes first.
+    wineserver -k 2>/dev/null || true
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # The debugger output reaches Wine's log through the debugstr channel.
     export WINEDEBUG="fixme-all,warn+debugstr"
