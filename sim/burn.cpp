@@ -1,21 +1,19 @@
-// burn.cpp -- the burn pass that turns the 8-bit buffer into rising flame
+// burn.cpp -- choosing the burn kernels for this CPU, and the plain row kernel
 //
-// The pass walks the rows top to bottom; before each row it draws that row's spark, then a
-// row kernel (scalar, SSE2, AVX2 or AVX-512, chosen once for this CPU) rewrites the row from the one
-// below. Every kernel gives the same bytes and flags as the plain pass.
-#include "sim/burn.h"
-
-#include <cstddef>
+// The pass itself (burn_pass.cpp) walks the rows; the row and pair kernels (scalar, SSE2,
+// AVX2 or AVX-512, chosen once for this CPU) rewrite them. Every kernel gives the same
+// bytes and flags as the plain pass.
 #include <cstring>
 
 #include "sim/burn_dispatch.h"
 #include "sim/burn_rows.h"
-#include "sim/random.h"
 
 namespace {
 
 // The kernel BurnFire calls; null until the first pass or selection picks one.
 BurnRowFn burnRow = nullptr;
+// The two-row kernel of the chosen path, null where the path has none (two row kernels).
+BurnPairFn burnPair = nullptr;
 BurnPath burnPath = BurnPath::Scalar;
 
 // These also check that the OS saves the wide registers.
@@ -27,7 +25,7 @@ bool CpuHasAvx2() {
 bool CpuHasAvx512() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl");
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 }
 
 BurnRowFn KernelFor(BurnPath path) {
@@ -44,26 +42,6 @@ BurnRowFn KernelFor(BurnPath path) {
 BurnPath BestPath() {
     if (CpuHasAvx512()) return BurnPath::Avx512;
     return CpuHasAvx2() ? BurnPath::Avx2 : BurnPath::Sse2;
-}
-
-// The spark of one row at column c: a pixel of 33..127 throws twice its heat onto its four
-// neighbours.
-inline void SparkAt(uint8_t* row, std::ptrdiff_t pitch, int32_t c) {
-    const int32_t v = row[c];
-    if (v >= 33 && v <= 127) {
-        const uint8_t hot = static_cast<uint8_t>(2 * v);
-        row[c - pitch] = hot;
-        row[c + pitch] = hot;
-        row[c - 1] = hot;
-        row[c + 1] = hot;
-    }
-}
-
-// The column of the next spark: one draw, as the plain pass makes it. A width of exactly 10
-// leaves no column to choose from; the draw is still made and the spark goes to column 5.
-inline int32_t DrawSparkColumn(int32_t span) {
-    const int32_t r = sim::rand();
-    return span == 0 ? 5 : 5 + r % span;
 }
 
 }  // namespace
@@ -107,6 +85,7 @@ int32_t SelectBurnPath(BurnPath path) {
     if (!BurnPathSupported(path)) return 0;
     burnPath = path == BurnPath::Best ? BestPath() : path;
     burnRow = KernelFor(burnPath);
+    burnPair = burnPath == BurnPath::Avx512 ? BurnPairAvx512 : nullptr;
     return 1;
 }
 
@@ -126,28 +105,7 @@ const char* BurnPathName(BurnPath path) {
     return "unknown";
 }
 
-void BurnFire() {
+BurnKernels ChosenBurnKernels() {
     if (burnRow == nullptr) SelectBurnPath(BurnPath::Best);
-    uint8_t* const bits = lockInfo.bits;
-    if (bits == nullptr) return;
-    const std::ptrdiff_t pitch = lockInfo.pitch;
-    // burnActive has one flag per group of an 8192-pixel row; wider rows keep their
-    // columns beyond that as they are instead of writing past the flags.
-    int32_t groups = lockInfo.width / 4;
-    if (groups > BURN_GROUPS) groups = BURN_GROUPS;
-    const BurnRowFn kernel = burnRow;
-    const int32_t span = simWidth - 10;
-    const int32_t lastSpark = simHeight - 4;
-    // Each row's spark column is drawn one row ahead, so that its store address is known
-    // long before the row is burned; the draws keep their order, one per row 3..lastSpark.
-    int32_t column = lastSpark >= 3 ? DrawSparkColumn(span) : 0;
-    for (int32_t y = 2; y <= simHeight - 3; ++y) {
-        uint8_t* row = bits + y * pitch;
-        if (y >= 3 && y <= lastSpark) {
-            const int32_t c = column;
-            if (y < lastSpark) column = DrawSparkColumn(span);
-            SparkAt(row, pitch, c);
-        }
-        kernel(row, row + pitch, burnActive, groups);
-    }
+    return BurnKernels{burnRow, burnPair};
 }

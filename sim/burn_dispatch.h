@@ -11,7 +11,7 @@ enum class BurnPath : int32_t {
     Scalar,  // one group of four pixels at a time, no vector instructions
     Sse2,    // sixteen pixels at a time; every x86-64 CPU and the 32-bit Windows build
     Avx2,    // thirty-two pixels at a time, where the CPU and the OS support it
-    Avx512,  // sixty-four pixels at a time (AVX-512 F, BW and VL), where supported
+    Avx512,  // sixty-four pixels at a time (AVX-512 F, BW, VL and VBMI), where supported
 };
 
 // True when this CPU can run the path; Best and Scalar always can.
