@@ -4,9 +4,7 @@
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
 
-namespace {
-
-void BenchCopy(benchmark::State& state, BenchSize size, int32_t bytesPerPixel) {
+void BenchCopyFrame(benchmark::State& state, BenchSize size, int32_t bytesPerPixel) {
     AlignedFrame source(size.width, size.height, bytesPerPixel);
     AlignedFrame target(size.width, size.height, bytesPerPixel);
     std::memset(source.bits(), 0x3C, source.size());
@@ -19,12 +17,14 @@ void BenchCopy(benchmark::State& state, BenchSize size, int32_t bytesPerPixel) {
                             static_cast<int64_t>(source.size()));
 }
 
+namespace {
+
 const bool registered = [] {
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const BenchSize size = SizeOf(i);
         const std::string label = SizeLabel(size.width, size.height);
-        AddStage("copy8/" + label, [size](benchmark::State& s) { BenchCopy(s, size, 1); });
-        AddStage("copy32/" + label, [size](benchmark::State& s) { BenchCopy(s, size, 4); });
+        AddStage("copy8/" + label, [size](benchmark::State& s) { BenchCopyFrame(s, size, 1); });
+        AddStage("copy32/" + label, [size](benchmark::State& s) { BenchCopyFrame(s, size, 4); });
     }
     return true;
 }();

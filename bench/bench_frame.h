@@ -6,6 +6,10 @@
 
 #include "sim/state.h"
 
+namespace benchmark {
+class State;
+}
+
 // One frame buffer on a 64-byte boundary (a misaligned one makes even memcpy slower).
 class AlignedFrame {
 public:
@@ -49,3 +53,6 @@ struct BenchSize {
 inline BenchSize SizeOf(int32_t index) {
     return {resolutionTable[index].width, resolutionTable[index].height};
 }
+
+// The yardstick: one memcpy of a frame of this size, both buffers 64-byte aligned and hot.
+void BenchCopyFrame(benchmark::State& state, BenchSize size, int32_t bytesPerPixel);

@@ -66,7 +66,7 @@ bool HasFlag(const std::vector<std::string>& args, const char* prefix) {
 }
 
 void PrintAndWriteRatios(const std::map<std::string, double>& medians, const char* jsonPath) {
-    std::printf("\n%-40s %10s %10s %8s\n", "ratio (median CPU time)", "value", "target", "");
+    std::printf("\n%-50s %10s %10s %8s\n", "ratio (median CPU time)", "value", "target", "");
     std::string json = "{\n  \"ratios\": [\n";
     bool first = true;
     for (const Ratio& r : Ratios()) {
@@ -81,7 +81,7 @@ void PrintAndWriteRatios(const std::map<std::string, double>& medians, const cha
             std::snprintf(target, sizeof target, ">= %.1f", -r.limit);
             std::snprintf(verdict, sizeof verdict, "%s", value >= -r.limit ? "ok" : "MISSED");
         }
-        std::printf("%-40s %10.3f %10s %8s\n", r.label.c_str(), value, target, verdict);
+        std::printf("%-50s %10.3f %10s %8s\n", r.label.c_str(), value, target, verdict);
         char line[512];
         std::snprintf(line, sizeof line,
                       "%s    {\"label\": \"%s\", \"numerator\": \"%s\", \"denominator\": \"%s\", "

@@ -31,6 +31,32 @@ void MakeStockObjects() {
     layer.gdiObjects[layer.defaultBitmap] = layer.defaultBitmap;
 }
 
+// Device-context records kept for reuse: the program takes and gives back two DCs every
+// frame, which would otherwise be two allocations a frame. More DCs at once than this come
+// from the heap.
+constexpr int kPooledDCs = 8;
+HDC__ pooledDCs[kPooledDCs];
+bool pooledDCInUse[kPooledDCs];
+
+HDC TakeDeviceContextRecord() {
+    for (int i = 0; i < kPooledDCs; ++i) {
+        if (!pooledDCInUse[i]) {
+            pooledDCInUse[i] = true;
+            pooledDCs[i] = HDC__{};
+            return &pooledDCs[i];
+        }
+    }
+    return new HDC__;
+}
+
+void GiveBackDeviceContextRecord(HDC dc) {
+    if (dc >= pooledDCs && dc < pooledDCs + kPooledDCs) {
+        pooledDCInUse[dc - pooledDCs] = false;
+    } else {
+        delete dc;
+    }
+}
+
 GdiObject* FindObject(HGDIOBJ object) {
     auto it = Layer().gdiObjects.find(object);
     return it == Layer().gdiObjects.end() ? nullptr : it->second;
@@ -79,6 +105,12 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
     if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
     const HBITMAP__& bitmap = *source->bitmap;
+    // The program's path: an 8-bit section onto a window, from inside the section.
+    if (dest->window && bitmap.bitsPerPixel == 8 && sourceX >= 0 && sourceY >= 0 &&
+        int64_t{sourceX} + sourceWidth <= bitmap.width && int64_t{sourceY} + sourceHeight <= bitmap.height &&
+        LiveWindow(dest->window) &&
+        BlitPalettedToWindow(dest->window, x, y, width, height, bitmap, sourceX, sourceY, sourceWidth, sourceHeight))
+        return TRUE;
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = Rgb(bitmap.colors[i].rgbRed, bitmap.colors[i].rgbGreen, bitmap.colors[i].rgbBlue);
 
@@ -122,7 +154,7 @@ bool DeviceContextIsLive(HDC dc) {
 HDC NewDeviceContext(HWND window, bool memory) {
     MakeStockObjects();
     PortableLayer& layer = Layer();
-    HDC dc = new HDC__;
+    HDC dc = TakeDeviceContextRecord();
     dc->window = window;
     dc->memory = memory;
     dc->palette = layer.defaultPalette;
@@ -137,7 +169,7 @@ void FreeDeviceContext(HDC dc) {
     if (dc->palette && !dc->palette->stock) --dc->palette->selections;
     layer.deviceContexts.erase(std::remove(layer.deviceContexts.begin(), layer.deviceContexts.end(), dc),
                                layer.deviceContexts.end());
-    delete dc;
+    GiveBackDeviceContextRecord(dc);
 }
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {

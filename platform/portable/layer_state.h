@@ -212,6 +212,12 @@ void LoseAllSurfaces();
 // Writes 0x00RRGGBB pixels of a rectangle into a window's SDL surface, clipped to it.
 // Used by the GDI blits; the source rows are `width` pixels apart.
 bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels);
+// Copies the 8-bit bitmap's source rectangle (which lies wholly inside it) through its
+// colour table into the window's rectangle, scaled to the nearest pixel and clipped to the
+// surface, straight into the window's 32-bit SDL surface. False, with nothing drawn, when
+// the surface is not 0x00RRGGBB: the caller then takes the general way.
+bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const HBITMAP__& bitmap,
+                          int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
 // The whole surface as 0x00RRGGBB pixels, through its palette at 8 bits.
 void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels);
 

@@ -1,0 +1,174 @@
+// palette_rows.cpp -- palette lookups of 8-bit rows: plain loops and AVX-512 byte permutations
+//
+// The vector path splits the palette into blue, green and red planes of 256 bytes, four
+// registers each, and looks up 64 pixels per plane with two-table byte permutations; the
+// planes are then interleaved into 0x00RRGGBB words. The input is reordered first so that
+// the in-lane interleave leaves the pixels in order.
+#include "platform/portable/palette_rows.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#define CINDER_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+namespace {
+
+bool CpuHasVbmi() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}
+
+// Whether the row functions use the vector path; settled on first use.
+int32_t useVectors = -1;
+
+bool UseVectors() {
+    if (useVectors < 0) useVectors = CpuHasVbmi() ? 1 : 0;
+    return useVectors == 1;
+}
+
+// (The masked forms of the permutations below, with every lane set, keep GCC from warning
+// about the undefined pass-through operand of the plain forms.)
+
+// 64 pixels looked up and interleaved: out[0..3] hold pixels 0-15, 16-31, 32-47, 48-63.
+struct Looked {
+    __m512i out[4];
+};
+
+class VectorPalette {
+public:
+    CINDER_VBMI explicit VectorPalette(const PaletteTable& table) {
+        for (int32_t p = 0; p < 3; ++p)
+            for (int32_t q = 0; q < 4; ++q) plane_[p][q] = _mm512_load_si512(table.planes[p] + 64 * q);
+        // Byte 4k + m of lane L takes pixel 16k + 4L + m: after the in-lane unpacks, lane L of
+        // output k then holds pixels 16k + 4L .. 16k + 4L + 3.
+        alignas(64) uint8_t order[64];
+        for (int32_t lane = 0; lane < 4; ++lane)
+            for (int32_t k = 0; k < 4; ++k)
+                for (int32_t m = 0; m < 4; ++m) order[16 * lane + 4 * k + m] = static_cast<uint8_t>(16 * k + 4 * lane + m);
+        order_ = _mm512_load_si512(order);
+    }
+
+    CINDER_VBMI Looked Lookup(const uint8_t* src) const {
+        const __m512i v = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order_, _mm512_loadu_si512(src));
+        const __mmask64 high = _mm512_movepi8_mask(v);
+        const __m512i b = Plane(0, v, high), g = Plane(1, v, high), r = Plane(2, v, high);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+        const __m512i rLow = _mm512_unpacklo_epi8(r, zero), rHigh = _mm512_unpackhi_epi8(r, zero);
+        return Looked{{_mm512_unpacklo_epi16(bgLow, rLow), _mm512_unpackhi_epi16(bgLow, rLow),
+                       _mm512_unpacklo_epi16(bgHigh, rHigh), _mm512_unpackhi_epi16(bgHigh, rHigh)}};
+    }
+
+private:
+    // Entries 0..127 from the first two registers, 128..255 from the last two.
+    CINDER_VBMI __m512i Plane(int32_t p, __m512i v, __mmask64 high) const {
+        return _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(plane_[p][0], v, plane_[p][1]),
+                                      _mm512_permutex2var_epi8(plane_[p][2], v, plane_[p][3]));
+    }
+
+    __m512i plane_[3][4];
+    __m512i order_;
+};
+
+CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
+    const VectorPalette palette(table);
+    int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const Looked px = palette.Lookup(src + i);
+        for (int32_t k = 0; k < 4; ++k) _mm512_storeu_si512(dst + i + 16 * k, px.out[k]);
+    }
+    for (; i < count; ++i) dst[i] = table.rgb[src[i]];
+}
+
+CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
+                                  uint32_t* second, int32_t count) {
+    const VectorPalette palette(table);
+    const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
+    const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
+    int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const Looked px = palette.Lookup(src + i);
+        for (int32_t k = 0; k < 4; ++k) {
+            const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
+            const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
+            uint32_t* const out = dst + 2 * (i + 16 * k);
+            _mm512_storeu_si512(out, a);
+            _mm512_storeu_si512(out + 16, b);
+            if (second != nullptr) {
+                _mm512_storeu_si512(second + 2 * (i + 16 * k), a);
+                _mm512_storeu_si512(second + 2 * (i + 16 * k) + 16, b);
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        const uint32_t c = table.rgb[src[i]];
+        dst[2 * i] = dst[2 * i + 1] = c;
+        if (second != nullptr) second[2 * i] = second[2 * i + 1] = c;
+    }
+}
+
+// Eight pixels per step, two colours per 64-bit store.
+void RowPlain(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
+    const uint32_t* const rgb = table.rgb;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, src + i, 8);
+        for (int32_t k = 0; k < 4; ++k, w >>= 16) {
+            const uint64_t two = rgb[w & 255] | (uint64_t{rgb[(w >> 8) & 255]} << 32);
+            std::memcpy(dst + i + 2 * k, &two, 8);
+        }
+    }
+    for (; i < count; ++i) dst[i] = rgb[src[i]];
+}
+
+}  // namespace
+
+void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table) {
+    for (int32_t i = 0; i < 256; ++i) {
+        const RGBQUAD& c = colors[i];
+        table->rgb[i] = (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
+        table->planes[0][i] = c.rgbBlue;
+        table->planes[1][i] = c.rgbGreen;
+        table->planes[2][i] = c.rgbRed;
+    }
+}
+
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
+    if (UseVectors()) {
+        RowVector(table, src, dst, count);
+    } else {
+        RowPlain(table, src, dst, count);
+    }
+}
+
+void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
+                       int32_t count) {
+    if (UseVectors()) {
+        RowDoubledVector(table, src, dst, second, count);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t c = table.rgb[src[i]];
+        dst[2 * i] = dst[2 * i + 1] = c;
+    }
+    if (second != nullptr) std::memcpy(second, dst, 8 * static_cast<size_t>(count));
+}
+
+void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
+                      int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = table.rgb[src[columns[i]]];
+}
+
+int32_t SelectPaletteRowPath(PaletteRowPath path) {
+    if (path == PaletteRowPath::Plain) {
+        useVectors = 0;
+        return 1;
+    }
+    useVectors = CpuHasVbmi() ? 1 : 0;
+    return 1;
+}
+
+bool PaletteRowsUseVectors() { return UseVectors(); }

@@ -1,0 +1,39 @@
+// palette_rows.h -- 8-bit pixels turned into 32-bit colours through a palette, a row at a time
+//
+// The blits of an 8-bit section onto a window (gdi32.cpp) call these once per row. Every
+// function gives exactly table.rgb[index] for every pixel, whichever instructions it uses.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/portable/gdi32.h"
+
+// One palette in the forms the row functions read: 0x00RRGGBB per index, and the blue,
+// green and red bytes as three 256-byte planes for the vector lookup.
+struct PaletteTable {
+    uint32_t rgb[256];
+    alignas(64) uint8_t planes[3][256];
+};
+
+// Fills table from a DIB colour table (blue, green, red, reserved per entry).
+void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
+
+// dst[i] = table.rgb[src[i]] for i < count.
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count);
+
+// Each of count source pixels twice: dst[2i] = dst[2i+1] = table.rgb[src[i]]. The same
+// pixels also go to second when it is not null (the next row of a picture enlarged twice).
+void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
+                       int32_t count);
+
+// dst[i] = table.rgb[src[columns[i]]] for i < count: any other scale.
+void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
+                      int32_t count);
+
+// Which instructions the row functions use: the fastest this CPU runs (Best), or the plain
+// loops (Plain), for tests that hold the two to each other and for benchmarks.
+enum class PaletteRowPath { Best, Plain };
+// Returns 0 and changes nothing when the CPU cannot run the path.
+int32_t SelectPaletteRowPath(PaletteRowPath path);
+// True when the vector path is in use.
+bool PaletteRowsUseVectors();

@@ -1,0 +1,185 @@
+// platform_palette_blit_test.cpp -- 8-bit sections onto windows: the palette row functions and the blits, pixel for pixel
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/portable/palette_rows.h"
+#include "tests/portable_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+PaletteTable RandomTable(uint32_t seed) {
+    std::mt19937 gen(seed);
+    RGBQUAD colors[256];
+    for (RGBQUAD& c : colors)
+        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen())};
+    PaletteTable table;
+    BuildPaletteTable(colors, &table);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(table.rgb[i], Rgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue)) << i;
+    }
+    return table;
+}
+
+// Every length up to a few vectors, at every start within a vector, on both paths; the
+// bytes around each row stay as they were.
+TEST(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
+    const PaletteTable table = RandomTable(7);
+    std::mt19937 gen(8);
+    std::vector<uint8_t> src(600);
+    for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
+    constexpr uint32_t kGuard = 0xDEADBEEF;
+    for (PaletteRowPath path : {PaletteRowPath::Best, PaletteRowPath::Plain}) {
+        ASSERT_EQ(SelectPaletteRowPath(path), 1);
+        for (int32_t count = 0; count <= 200; ++count) {
+            for (int32_t start = 0; start < 64; start += 9) {
+                SCOPED_TRACE("count " + std::to_string(count) + " start " + std::to_string(start) +
+                             (PaletteRowsUseVectors() ? " vector" : " plain"));
+                const uint8_t* in = src.data() + start;
+                std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
+                    second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
+                std::vector<int32_t> columns(count);
+                for (int32_t i = 0; i < count; ++i) columns[i] = static_cast<int32_t>(gen() % 300);
+                PaletteRow(table, in, one.data() + 1, count);
+                PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count);
+                PaletteRowMapped(table, in, columns.data(), mapped.data() + 1, count);
+                for (int32_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(twice[2 * i + 2], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(second[2 * i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(second[2 * i + 2], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(mapped[i + 1], table.rgb[in[columns[i]]]) << i;
+                }
+                for (const std::vector<uint32_t>* v : {&one, &twice, &second, &mapped}) {
+                    ASSERT_EQ(v->front(), kGuard);
+                    ASSERT_EQ(v->back(), kGuard);
+                }
+            }
+        }
+    }
+    SelectPaletteRowPath(PaletteRowPath::Best);
+}
+
+struct Section {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[256];
+};
+
+// An 8-bit section of random pixels and colours, or a 32-bit one of a single colour.
+HBITMAP MakeSection(int width, int height, int depth, uint32_t seed, void** bits) {
+    Section info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(depth);
+    info.bmiHeader.biCompression = BI_RGB;
+    std::mt19937 gen(seed);
+    for (RGBQUAD& c : info.bmiColors)
+        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), 0};
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (bitmap && *bits) {
+        const int pitch = ((width * depth + 31) / 32) * 4;
+        auto* bytes = static_cast<uint8_t*>(*bits);
+        for (int i = 0; i < pitch * height; ++i) bytes[i] = depth == 8 ? static_cast<uint8_t>(gen()) : 0x5A;
+    }
+    return bitmap;
+}
+
+struct BlitCase {
+    int x, y, width, height;                          // destination rectangle
+    int sourceX, sourceY, sourceWidth, sourceHeight;  // source rectangle
+};
+
+// Blits with BitBlt (same sizes) or StretchBlt and reads the window back; compares every
+// pixel with the nearest source pixel through the colour table, or with the background
+// where the destination lies outside the rectangle or its source outside the section.
+TEST(PaletteBlit, WindowShowsTheNearestSourcePixelThroughThePalette) {
+    HWND window = MakeTestWindow(120, 90);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    std::vector<uint32_t> pixels;
+    int32_t ww = 0, wh = 0;
+    ASSERT_TRUE(portable::ReadWindowPixels(window, &pixels, &ww, &wh));
+    ASSERT_GE(ww, 100);
+    ASSERT_GE(wh, 80);
+
+    constexpr int kSw = 50, kSh = 37;
+    void* bits = nullptr;
+    HBITMAP section = MakeSection(kSw, kSh, 8, 11, &bits);
+    ASSERT_NE(section, nullptr);
+    void* backBits = nullptr;
+    HBITMAP background = MakeSection(1, 1, 32, 0, &backBits);
+    ASSERT_NE(background, nullptr);
+    const uint32_t backColour = Rgb(0x5A, 0x5A, 0x5A);
+
+    const BlitCase cases[] = {
+        {0, 0, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, the program's Blit
+        {7, 3, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, placed inside
+        {-5, -4, kSw, kSh, 0, 0, kSw, kSh},            // clipped at the top-left
+        {ww - 20, wh - 10, kSw, kSh, 0, 0, kSw, kSh},  // clipped at the bottom-right
+        {3, 2, 20, 15, 9, 7, 20, 15},                  // a part of the section
+        {0, 0, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice, the program's StretchBlit
+        {1, 1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice at an odd place
+        {-3, -1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},    // twice, clipped at odd columns and rows
+        {ww - 31, 5, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},
+        {0, 0, ww, wh, 0, 0, kSw, kSh},                // to the whole client area: any scale
+        {2, 3, 37, 23, 4, 5, 41, 29},                  // shrunk
+        {0, 0, 2 * kSw, kSh, 0, 0, kSw, kSh},          // wider only
+        {0, 0, kSw, 2 * kSh, 0, 0, kSw, kSh},          // taller only
+        {5, 5, 30, 30, -10, -6, 30, 30},               // source partly outside the section
+        {5, 5, 60, 60, 30, 20, 30, 30},
+    };
+    for (const BlitCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height) + " from " + std::to_string(c.sourceX) + "," + std::to_string(c.sourceY) +
+                     " " + std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight));
+        HDC windowDC = GetDC(window);
+        HDC memoryDC = CreateCompatibleDC(windowDC);
+        HGDIOBJ old = SelectObject(memoryDC, background);
+        ASSERT_TRUE(StretchBlt(windowDC, 0, 0, ww, wh, memoryDC, 0, 0, 1, 1, SRCCOPY));
+        SelectObject(memoryDC, section);
+        if (c.width == c.sourceWidth && c.height == c.sourceHeight) {
+            ASSERT_TRUE(BitBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX, c.sourceY, SRCCOPY));
+        } else {
+            ASSERT_TRUE(StretchBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX, c.sourceY, c.sourceWidth,
+                                   c.sourceHeight, SRCCOPY));
+        }
+        SelectObject(memoryDC, old);
+        DeleteDC(memoryDC);
+        ReleaseDC(window, windowDC);
+        ASSERT_TRUE(portable::ReadWindowPixels(window, &pixels, &ww, &wh));
+
+        RGBQUAD table[256];
+        std::mt19937 gen(11);  // the section's colours, drawn as MakeSection drew them
+        for (RGBQUAD& q : table)
+            q = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), 0};
+        const auto* src = static_cast<const uint8_t*>(bits);
+        const int pitch = (kSw + 3) & ~3;
+        for (int ty = 0; ty < wh; ++ty) {
+            for (int tx = 0; tx < ww; ++tx) {
+                uint32_t expected = backColour;
+                const int i = tx - c.x, j = ty - c.y;
+                if (i >= 0 && j >= 0 && i < c.width && j < c.height) {
+                    const int sx = c.sourceX + static_cast<int>((2 * i + 1) * c.sourceWidth / (2 * c.width));
+                    const int sy = c.sourceY + static_cast<int>((2 * j + 1) * c.sourceHeight / (2 * c.height));
+                    if (sx >= 0 && sy >= 0 && sx < kSw && sy < kSh) {
+                        const RGBQUAD& q = table[src[sy * pitch + sx]];
+                        expected = Rgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+                    }
+                }
+                ASSERT_EQ(pixels[static_cast<size_t>(ty) * ww + tx], expected) << "at " << tx << "," << ty;
+            }
+        }
+    }
+    EXPECT_TRUE(DeleteObject(section));
+    EXPECT_TRUE(DeleteObject(background));
+    DestroyWindow(window);
+}
+
+}  // namespace
