@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bench/bench_registry.h"
+#include "sim/particle_workers.h"
 
 namespace {
 
@@ -29,16 +31,26 @@ std::vector<Ratio>& Ratios() {
     return ratios;
 }
 
-// Console output as usual, and the median CPU time of every benchmark kept by name.
+// Names of the stages timed by the wall clock; filled by AddStage.
+std::set<std::string>& WallClockStages() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// Console output as usual, and the median time of every benchmark kept by name: CPU time,
+// or the wall clock's for the stages that run on several threads.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
+            const std::string& name = run.run_name.function_name;
+            const double time =
+                WallClockStages().count(name) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                medians[name] = time;
             } else if (run.repetitions <= 1 && run.run_type == Run::RT_Iteration) {
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                medians[name] = time;
             }
         }
     }
@@ -66,7 +78,7 @@ bool HasFlag(const std::vector<std::string>& args, const char* prefix) {
 }
 
 void PrintAndWriteRatios(const std::map<std::string, double>& medians, const char* jsonPath) {
-    std::printf("\n%-50s %10s %10s %8s\n", "ratio (median CPU time)", "value", "target", "");
+    std::printf("\n%-50s %10s %10s %8s\n", "ratio (median time)", "value", "target", "");
     std::string json = "{\n  \"ratios\": [\n";
     bool first = true;
     for (const Ratio& r : Ratios()) {
@@ -106,9 +118,14 @@ void PrintAndWriteRatios(const std::map<std::string, double>& medians, const cha
 
 }  // namespace
 
-void AddStage(const std::string& name, std::function<void(benchmark::State&)> body) {
-    benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& s) { body(s); })
-        ->Unit(benchmark::kMicrosecond);
+void AddStage(const std::string& name, std::function<void(benchmark::State&)> body, bool wallClock) {
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& s) { body(s); });
+    b->Unit(benchmark::kMicrosecond);
+    if (wallClock) {
+        b->UseRealTime();
+        WallClockStages().insert(name);
+    }
 }
 
 void AddRatio(const std::string& label, const std::string& numerator,
@@ -138,6 +155,10 @@ int main(int argc, char** argv) {
         args.push_back("--benchmark_display_aggregates_only=true");
     if (!HasFlag(args, "--benchmark_min_time")) args.push_back("--benchmark_min_time=0.1");
 
+    // The particle workers start before the pinning so that they keep every core; they
+    // sleep unless a benchmark asks for more than one thread (the whole-frame ones).
+    SetParticleThreads(kFrameThreads);
+    SetParticleThreads(1);
     const int cpu = PinToOneCore();
     if (cpu < 0) {
         std::fprintf(stderr, "cinderwick_bench: could not pin to one core; times will be noisier\n");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "sim/particle_workers.h"
 #include "sim/random.h"
 #include "sim/trail.h"
 #include "support/trig.h"
@@ -15,6 +16,9 @@ constexpr double HALF_TURN = 3.14159;    // wraps angles (deliberately not pi in
 constexpr double FULL_TURN = 6.28318;
 constexpr double IDLE_STEP = 0.01;
 constexpr double BOUNCE_DAMPING = 0.95;
+// Fewer live particles than this are steered on the calling thread alone: waking the
+// workers costs more than it saves.
+constexpr int32_t THREADED_MINIMUM = 1024;
 
 // Jitter along the border at a bounce: -0.5 up to just under 0.5, one draw.
 double BounceJitter() { return sim::RandomSpread() * 0.5 * 0.0002; }
@@ -59,6 +63,31 @@ void Bounce(Particle& p) {
     }
 }
 
+// Steps 1 to 3 of one particle's motion: the start of its trail, gravity and steering. They
+// read only the particle's own record and the frame's gravity and idle angle, and draw no
+// random numbers.
+inline void Accelerate(Particle& p) {
+    p.prevX = p.x;
+    p.prevY = p.y;
+    if (p.flags & PARTICLE_GRAVITY) {
+        p.vx += gravityX;
+        p.vy += gravityY;
+    }
+    if (p.flags & PARTICLE_FOLLOW) Steer(p);
+}
+
+void AccelerateRange(int32_t first, int32_t last) {
+    for (int32_t j = first; j < last; ++j) Accelerate(particles[j]);
+}
+
+// Steps 4 to 6: the move, the bounces (one draw each) and the trail.
+inline void MoveAndDraw(const LockedBuffer& buffer, Particle& p) {
+    p.x += p.vx;
+    p.y += p.vy;
+    Bounce(p);
+    DrawTrail(buffer, p.prevX, p.prevY, p.x, p.y, p.color);
+}
+
 }  // namespace
 
 int32_t LiveParticleCount() {
@@ -92,20 +121,19 @@ void AdvanceIdleAngle() {
     idleAngle = sum > HALF_TURN ? sum - FULL_TURN : sum;
 }
 
+// Each particle's steps depend on nothing but its own record until it moves; the draws of
+// the bounces and the trails' overlaps depend on the index order. So the first steps of all
+// particles run first, shared among the worker threads, and the rest in index order.
 void MoveParticles(const LockedBuffer& buffer) {
     const int32_t live = LiveParticleCount();
+    RunParticleChunks(live, THREADED_MINIMUM, AccelerateRange);
+    for (int32_t j = 0; j < live; ++j) MoveAndDraw(buffer, particles[j]);
+}
+
+void MoveParticlesPlain(const LockedBuffer& buffer) {
+    const int32_t live = LiveParticleCount();
     for (int32_t j = 0; j < live; ++j) {
-        Particle& p = particles[j];
-        p.prevX = p.x;
-        p.prevY = p.y;
-        if (p.flags & PARTICLE_GRAVITY) {
-            p.vx += gravityX;
-            p.vy += gravityY;
-        }
-        if (p.flags & PARTICLE_FOLLOW) Steer(p);
-        p.x += p.vx;
-        p.y += p.vy;
-        Bounce(p);
-        DrawTrail(buffer, p.prevX, p.prevY, p.x, p.y, p.color);
+        Accelerate(particles[j]);
+        MoveAndDraw(buffer, particles[j]);
     }
 }

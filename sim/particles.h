@@ -21,3 +21,7 @@ void AdvanceIdleAngle();
 // draw per bounce) and draws its trail into the buffer, which holds at least simWidth x
 // simHeight pixels. Called by the frame step while the buffer is locked.
 void MoveParticles(const LockedBuffer& buffer);
+
+// The same motion one particle after the other, on one thread: the order MoveParticles is
+// held to, particle state, draws and pixels alike. For tests and benchmarks.
+void MoveParticlesPlain(const LockedBuffer& buffer);

@@ -1,0 +1,74 @@
+// frame_bench.cpp -- whole frames of the program on the headless layer, one core or several
+//
+// The program's own start-up runs once (window, display mode, dialog, palette, scatter) on
+// SDL's offscreen driver; each iteration is one FrameStep: particles, kindling, burn and
+// Present. The calendar clock stands still and random events are off, so that every frame
+// does the same kind of work.
+#include <cstdint>
+
+#include "app/app.h"
+#include "bench/bench_frame.h"
+#include "bench/bench_registry.h"
+#include "platform/portable/hooks.h"
+#include "sim/clock.h"
+#include "sim/frame_step.h"
+#include "sim/particle_workers.h"
+#include "sim/window_handles.h"
+
+namespace {
+
+int64_t StillClock() { return 1700000000; }
+uint32_t FixedSeed() { return 12345; }
+
+// Starts the program once, at the first frame benchmark; false when it could not start.
+bool Started() {
+    static const bool started = [] {
+        portable::UseHeadlessVideo();
+        calendarClock = StillClock;
+        startupSeed = FixedSeed;
+        static int moduleTag;
+        return StartProgram(reinterpret_cast<HINSTANCE>(&moduleTag)) != 0;
+    }();
+    return started;
+}
+
+void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads) {
+    if (!Started()) {
+        state.SkipWithError("the program did not start headless");
+        return;
+    }
+    appActive = 1;
+    randomEvents = 0;
+    particleCount = MAX_PARTICLES;
+    followLeader = 1;
+    multipleLeaders = 1;
+    gravityOn = 1;
+    if (resolutionIndex != resolution) {
+        resolutionIndex = resolution;
+        simWidth = resolutionTable[resolution].width;
+        simHeight = resolutionTable[resolution].height;
+        modeChangePending = 1;
+    }
+    const int32_t before = ParticleThreads();
+    SetParticleThreads(threads);
+    for (int32_t i = 0; i < 20; ++i) FrameStep();  // the mode change, and the swarm under way
+    for (auto _ : state) {
+        FrameStep();
+        benchmark::ClobberMemory();
+    }
+    SetParticleThreads(before);
+}
+
+const bool registered = [] {
+    for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
+        const std::string label = SizeLabel(resolutionTable[i].width, resolutionTable[i].height);
+        AddStage("frame/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1); });
+        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads); }, true);
+    }
+    AddRatio("frame 1600x1200, 10000 following / copy8", "frame/1thread/1600x1200", "copy8/1600x1200", 0);
+    AddRatio("frame 1600x1200, " + std::to_string(kFrameThreads) + " threads / copy8", "frame/threads/1600x1200",
+             "copy8/1600x1200", 12);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,93 @@
+// display_frame_alloc_test.cpp -- whole frames on the headless layer allocate nothing once under way
+//
+// This binary's operator new counts the allocations made while counting is switched on;
+// everything else it does is plain malloc and free.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "display/display_surface.h"
+#include "platform/portable/hooks.h"
+#include "sim/clock.h"
+#include "sim/events.h"
+#include "sim/frame_step.h"
+#include "sim/particle_workers.h"
+#include "sim/random.h"
+#include "sim/state.h"
+#include "sim/window_handles.h"
+#include "support/palette.h"
+
+namespace {
+
+// Allocations seen while `countingAllocations` is set; only this file touches them.
+bool countingAllocations = false;
+int allocationsCounted = 0;
+
+void* Allocate(std::size_t size) {
+    if (countingAllocations) ++allocationsCounted;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int64_t StillClock() { return 1700000000; }
+
+LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Frames at a small size and at the largest, with the window the frame's size (BitBlt)
+// and twice it (StretchBlt), 10000 particles following on several threads, and the
+// statistics line (every tenth frame) among them.
+TEST(FrameAllocation, FrameStepsAllocateNothingOnceUnderWay) {
+    portable::UseHeadlessVideo();
+    ResetProgramState();
+    calendarClock = StillClock;
+    startTime = currentTime = lastTime = static_cast<uint32_t>(StillClock());
+    HWND window = nullptr;
+    ASSERT_EQ(screen.Create(320, 240, "CinderwickAllocTest", nullptr, &window, FrameWindowProc, 0), 1);
+    mainWindow = window;
+    controlDialog = nullptr;
+    BuildPalette(0);
+    sim::srand(3);
+    ScatterParticles();
+    particleCount = MAX_PARTICLES;
+    SetParticleThreads(4);
+    struct Shape {
+        int32_t resolution, clientScale;
+    };
+    for (const Shape& shape : {Shape{0, 1}, Shape{0, 2}, Shape{6, 1}, Shape{6, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "resolution " << shape.resolution << " window x" << shape.clientScale);
+        simWidth = resolutionTable[shape.resolution].width;
+        simHeight = resolutionTable[shape.resolution].height;
+        ASSERT_EQ(screen.SetMode(simWidth, simHeight, 8, 0), 1);
+        ASSERT_EQ(screen.FitWindow(shape.clientScale * simWidth, shape.clientScale * simHeight), 1);
+        ASSERT_EQ(screen.SetPalette(reinterpret_cast<const uint8_t*>(paletteTable)), 1);
+        for (int32_t i = 0; i < 12; ++i) FrameStep();
+        countingAllocations = true;
+        allocationsCounted = 0;
+        for (int32_t i = 0; i < 20; ++i) FrameStep();
+        countingAllocations = false;
+        EXPECT_EQ(allocationsCounted, 0);
+        EXPECT_GT(frameCount, 0);  // the frames were drawn, not refused
+    }
+    SetParticleThreads(1);
+    screen.Destroy();
+    DestroyWindow(window);
+    mainWindow = nullptr;
+    calendarClock = ReadCalendarTime;
+    ResetProgramState();
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// sim_frame_alloc_test.cpp -- the per-frame stages allocate nothing: burn (every path), kindling, events, particles
+//
+// This binary's operator new counts the allocations made while counting is switched on;
+// everything else it does is plain malloc and free.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "sim/burn.h"
+#include "sim/burn_dispatch.h"
+#include "sim/events.h"
+#include "sim/kindle.h"
+#include "sim/particle_workers.h"
+#include "sim/particles.h"
+#include "sim/random.h"
+#include "sim/state.h"
+
+namespace {
+
+// Allocations seen while `countingAllocations` is set; only this file touches them.
+bool countingAllocations = false;
+int allocationsCounted = 0;
+
+void* Allocate(std::size_t size) {
+    if (countingAllocations) ++allocationsCounted;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Allocations made by one call of `stage`, after a first call that may settle anything
+// chosen lazily.
+template <typename Stage>
+int AllocationsOf(Stage stage) {
+    stage();
+    countingAllocations = true;
+    allocationsCounted = 0;
+    stage();
+    countingAllocations = false;
+    return allocationsCounted;
+}
+
+TEST(FrameAllocation, NoBurnPathAllocatesDuringAPass) {
+    const int32_t width = 640, height = 480;
+    std::vector<uint8_t> frame(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37 + i / 640);
+    lockInfo = LockedBuffer{1, width, height, width, frame.data()};
+    simWidth = width;
+    simHeight = height;
+    sim::srand(3);
+    for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512, BurnPath::Best}) {
+        ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
+        EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path);
+    }
+    // The counter itself works: a vector allocates.
+    countingAllocations = true;
+    allocationsCounted = 0;
+    std::vector<int> probe(16);
+    countingAllocations = false;
+    volatile int* const kept = probe.data();  // the vector must not be optimised away
+    (void)kept;
+    EXPECT_GE(allocationsCounted, 1);
+    SelectBurnPath(BurnPath::Best);
+}
+
+// Kindling in both modes, every particle event, and the particle stages with the steering
+// on one thread and shared among several (the workers are started before counting).
+TEST(FrameAllocation, KindlingEventsAndParticlesAllocateNothing) {
+    const int32_t width = 640, height = 480;
+    std::vector<uint8_t> frame(static_cast<std::size_t>(width) * height);
+    ResetProgramState();
+    lockInfo = LockedBuffer{1, width, height, width, frame.data()};
+    simWidth = width;
+    simHeight = height;
+    sim::srand(5);
+    for (int32_t noise : {0, 1}) {
+        perlinFire = noise;
+        EXPECT_EQ(AllocationsOf(KindleFire), 0) << "kindling, noise " << noise;
+    }
+    ScatterParticles();
+    particleCount = MAX_PARTICLES;
+    gravityY = 0.1;
+    int32_t* const requests[] = {&kickRequested, &freezeRequested, &explodeRequested, &cometRequested,
+                                 &emitterRequested};
+    for (int32_t* request : requests) {
+        EXPECT_EQ(AllocationsOf([request] {
+                      *request = 1;
+                      ApplyParticleEvents();
+                  }),
+                  0)
+            << "event " << (request - requests[0]);
+    }
+    for (int32_t threads : {1, 4}) {
+        SetParticleThreads(threads);
+        EXPECT_EQ(AllocationsOf([] {
+                      AssignTargets();
+                      AdvanceIdleAngle();
+                      MoveParticles(lockInfo);
+                  }),
+                  0)
+            << "particles on " << threads << " threads";
+    }
+    SetParticleThreads(1);
+    ResetProgramState();
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// sim_particles_threads_test.cpp -- motion with the steering shared among threads, held to the plain order
+//
+// Each case runs the same frames twice from the same start: once with MoveParticlesPlain,
+// once with MoveParticles on some number of threads, and demands the same particle
+// records, the same pixels and the same generator state after every frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/events.h"
+#include "sim/particle_workers.h"
+#include "sim/particles.h"
+#include "stage_fixture.h"
+
+namespace {
+
+class ParticleThreadsTest : public StageTest {
+protected:
+    void TearDown() override {
+        SetParticleThreads(1);
+        StageTest::TearDown();
+    }
+};
+
+struct Setting {
+    int32_t count, follow, multiple, button, gravity;
+    double gravityX, gravityY;
+};
+
+// Starts a run: the particles scattered, then an explosion so that many cross the borders.
+void StartRun(const Setting& s) {
+    ResetProgramState();
+    sim::srand(777);
+    simWidth = 320;
+    simHeight = 240;
+    ScatterParticles();
+    particleCount = s.count;
+    followLeader = s.follow;
+    multipleLeaders = s.multiple;
+    leftButtonDown = s.button;
+    gravityOn = s.gravity;
+    gravityX = s.gravityX;
+    gravityY = s.gravityY;
+    mouseX = 40;
+    mouseY = 200;
+    explodeRequested = 1;
+    ApplyParticleEvents();
+}
+
+// Frames of one run, with `threads` sharing the steering (0: the plain order).
+struct RunResult {
+    std::vector<std::vector<uint8_t>> records, pixels;
+    std::vector<uint32_t> draws;
+};
+
+RunResult RunFrames(const Setting& s, int32_t threads, int32_t frames) {
+    StartRun(s);
+    if (threads > 0) SetParticleThreads(threads);
+    TestBuffer buffer(simWidth, simHeight);
+    buffer.Install();
+    RunResult out;
+    for (int32_t f = 0; f < frames; ++f) {
+        if (f == frames / 2) leftButtonDown = !leftButtonDown;  // targets change mid-run
+        AssignTargets();
+        AdvanceIdleAngle();
+        if (threads > 0) {
+            MoveParticles(buffer.Locked());
+        } else {
+            MoveParticlesPlain(buffer.Locked());
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(particles);
+        out.records.emplace_back(bytes, bytes + sizeof(Particle) * MAX_PARTICLES);
+        out.pixels.push_back(buffer.Pixels());
+        out.draws.push_back(sim::RandomState());
+        EXPECT_TRUE(buffer.GuardsIntact());
+    }
+    return out;
+}
+
+TEST_F(ParticleThreadsTest, AnyThreadCountGivesThePlainOrdersBytes) {
+    const Setting settings[] = {
+        {MAX_PARTICLES, 1, 1, 0, 1, 0.0, 0.1},  // the benchmark's case: every follower steers
+        {MAX_PARTICLES, 1, 0, 1, 1, -0.1, 0.0},
+        {MAX_PARTICLES, 0, 0, 1, 0, 0.0, 0.0},  // everyone to the pointer
+        {3000, 1, 1, 1, 1, 0.1, 0.0},
+        {1500, 0, 1, 0, 1, 0.0, -0.1},          // nobody steers: gravity only
+        {700, 1, 1, 0, 1, 0.0, 0.1},            // too few for the workers
+    };
+    constexpr int32_t kFrames = 40;
+    for (const Setting& s : settings) {
+        SCOPED_TRACE("count " + std::to_string(s.count) + " follow " + std::to_string(s.follow) + " multiple " +
+                     std::to_string(s.multiple) + " button " + std::to_string(s.button));
+        const RunResult plain = RunFrames(s, 0, kFrames);
+        for (int32_t threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            const RunResult shared = RunFrames(s, threads, kFrames);
+            EXPECT_EQ(ParticleThreads(), threads);
+            for (int32_t f = 0; f < kFrames; ++f) {
+                ASSERT_EQ(shared.draws[f], plain.draws[f]) << "frame " << f;
+                ASSERT_TRUE(shared.records[f] == plain.records[f]) << "particle records differ in frame " << f;
+                ASSERT_TRUE(shared.pixels[f] == plain.pixels[f]) << "pixels differ in frame " << f;
+            }
+        }
+    }
+    // The runs bounced particles (draws) and moved them: the comparison had something to see.
+    const RunResult check = RunFrames(settings[0], 2, kFrames);
+    EXPECT_NE(check.draws.back(), check.draws.front());
+    EXPECT_FALSE(check.records.back() == check.records.front());
+}
+
+// Thread counts outside 1..16 are clamped, and the count can go down and up again.
+TEST_F(ParticleThreadsTest, ThreadCountIsClampedAndChangeable) {
+    SetParticleThreads(0);
+    EXPECT_EQ(ParticleThreads(), 1);
+    SetParticleThreads(100);
+    EXPECT_EQ(ParticleThreads(), 16);
+    SetParticleThreads(3);
+    EXPECT_EQ(ParticleThreads(), 3);
+    // Every item is visited exactly once, whatever the split.
+    static int32_t visits[5000];
+    std::memset(visits, 0, sizeof visits);
+    RunParticleChunks(5000, 1, [](int32_t first, int32_t last) {
+        for (int32_t i = first; i < last; ++i) ++visits[i];
+    });
+    for (int32_t i = 0; i < 5000; ++i) ASSERT_EQ(visits[i], 1) << i;
+}
+
+}  // namespace
