@@ -27,14 +27,8 @@ int32_t DibSurface::Height() const {
 }
 
 int32_t DibSurface::Create(HWND window_, int32_t width, int32_t height, int32_t bitsPerPixel_) {
-    ClearBitmapInfo();
-    if (bitmap) DeleteObject(bitmap);
-    bitmap = nullptr;
-    previousObject = nullptr;
-    bits = nullptr;
-    window = nullptr;
-    pitch = 0;
-    bitsPerPixel = 0;
+    // The old section goes first, whatever comes of the new one; the palette stays.
+    FreeBitmap();
 
     const int32_t depth = bitsPerPixel_ & ~7;
     if (depth < 8 || depth > 32 || width <= 0 || height <= 0) return 0;
