@@ -1,7 +1,7 @@
 // burn.cpp -- choosing the burn kernels for this CPU, and the plain row kernel
 //
-// The pass itself (burn_pass.cpp) walks the rows; the row and pair kernels (scalar, SSE2,
-// AVX2 or AVX-512, chosen once for this CPU) rewrite them. Every kernel gives the same
+// The pass itself (burn_pass.cpp) walks the rows; the row kernels (scalar, SSE2, AVX2 or
+// AVX-512, chosen once for this CPU) rewrite them. Every kernel gives the same
 // bytes and flags as the plain pass.
 #include <cstring>
 
@@ -12,8 +12,6 @@ namespace {
 
 // The kernel BurnFire calls; null until the first pass or selection picks one.
 BurnRowFn burnRow = nullptr;
-// The two-row kernel of the chosen path, null where the path has none (two row kernels).
-BurnPairFn burnPair = nullptr;
 BurnPath burnPath = BurnPath::Scalar;
 
 // These also check that the OS saves the wide registers.
@@ -85,7 +83,6 @@ int32_t SelectBurnPath(BurnPath path) {
     if (!BurnPathSupported(path)) return 0;
     burnPath = path == BurnPath::Best ? BestPath() : path;
     burnRow = KernelFor(burnPath);
-    burnPair = burnPath == BurnPath::Avx512 ? BurnPairAvx512 : nullptr;
     return 1;
 }
 
@@ -105,7 +102,7 @@ const char* BurnPathName(BurnPath path) {
     return "unknown";
 }
 
-BurnKernels ChosenBurnKernels() {
+BurnRowFn ChosenBurnRow() {
     if (burnRow == nullptr) SelectBurnPath(BurnPath::Best);
-    return BurnKernels{burnRow, burnPair};
+    return burnRow;
 }

@@ -1,14 +1,12 @@
-// burn_avx512.cpp -- the burn row and pair kernels sixty-four pixels (sixteen groups) at a time
+// burn_avx512.cpp -- the burn row kernel sixty-four pixels (sixteen groups) at a time
 //
 // The AVX2 kernel's layout at twice the width, with AVX-512 masks doing the per-group work:
 // a group is a 32-bit lane, so keeping a group, storing only the groups the pass works on
 // and writing its flag are each one masked instruction. The arithmetic folds the carry
 // fix-up into three-input logic operations, and the row below is loaded once, on the grid,
-// its shifted copies made with byte permutations (VBMI). The pair kernel burns two rows per
-// sweep, so that each loaded row serves twice.
+// its shifted copies made with byte permutations (VBMI).
 #include <immintrin.h>
 
-#include <cstddef>
 #include <cstdint>
 
 #include "sim/burn_rows.h"
@@ -107,26 +105,6 @@ inline __mmask16 GroupsInRange(int32_t x, int32_t groups) {
     return static_cast<__mmask16>((2u << hi) - (1u << lo));
 }
 
-// Both rows of a pair at the vector x, group by group: row y from row y+1 (b1) and its own
-// pixels, row y+1 from row y+2 (b2) and its own pixels, which are b1. Row y+1's groups are
-// updated where b2 is warm or where b1 is (the flag that row y leaves).
-CINDER_AVX512 inline void BurnPairMixed(uint8_t* row0, uint8_t* row1, uint8_t* flags, int32_t x,
-                                        __m512i l1, __m512i b1, __m512i r1, __m512i l2, __m512i b2,
-                                        __m512i r2, __mmask16 inRange) {
-    const __mmask16 warm1 = _mm512_test_epi32_mask(b1, b1);
-    const __mmask16 warm2 = _mm512_test_epi32_mask(b2, b2);
-    const __m128i oldFlags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + x / 4));
-    const __mmask16 flagged = _mm_test_epi8_mask(oldFlags, oldFlags);
-    const __m512i s0 = Load(row0 + x);
-    const __m512i out0 =
-        _mm512_mask_mov_epi32(Cooled(l1, b1, r1, s0), static_cast<__mmask16>(~(warm1 | flagged)), s0);
-    const __m512i out1 =
-        _mm512_mask_mov_epi32(Cooled(l2, b2, r2, b1), static_cast<__mmask16>(~(warm2 | warm1)), b1);
-    _mm512_mask_storeu_epi32(row0 + x, inRange, out0);
-    _mm512_mask_storeu_epi32(row1 + x, inRange, out1);
-    _mm_mask_storeu_epi8(flags + x / 4, inRange, _mm_maskz_mov_epi8(warm2, _mm_set1_epi8(1)));
-}
-
 }  // namespace
 
 CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* flags,
@@ -184,78 +162,4 @@ CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* fl
     }
     next = _mm512_maskz_loadu_epi8(1, below + lastX + kChunk);
     BurnMixed(row, flags, lastX, Left(prev, c), c, Right(c, next), GroupsInRange(lastX, groups));
-}
-
-// Stores heat (unless 0) at column x of row as a whole vector on the grid the sweep loads
-// from: a byte store followed by a wider load of it would stall that load until the store
-// reaches the cache. The vector may reach past the row's end into the next row, as the
-// sweep's own loads do, and stores those bytes back as they were.
-CINDER_AVX512 inline void StoreSpark(uint8_t* row, int32_t x, uint32_t heat) {
-    uint8_t* const at = row + (x & ~(kChunk - 1));
-    const __mmask64 byte = heat != 0 ? __mmask64{1} << (x & (kChunk - 1)) : 0;
-    _mm512_storeu_si512(at, _mm512_mask_mov_epi8(Load(at), byte, _mm512_set1_epi8(static_cast<char>(heat))));
-}
-
-CINDER_AVX512 void BurnPairAvx512(uint8_t* row, std::ptrdiff_t pitch, uint8_t* flags, int32_t groups,
-                                  PairSparks sparks) {
-    uint8_t* const row1 = row + pitch;
-    uint8_t* const row2 = row1 + pitch;
-    if (groups < 18) {  // too narrow for a full vector
-        if (sparks.hot0 != 0) {
-            row1[sparks.x0] = row[sparks.x0 - 1] = row[sparks.x0 + 1] = static_cast<uint8_t>(sparks.hot0);
-        }
-        if (sparks.hot1 != 0) row2[sparks.x1] = static_cast<uint8_t>(sparks.hot1);
-        BurnRowAvx512(row, row1, flags, groups);
-        BurnRowAvx512(row1, row2, flags, groups);
-        return;
-    }
-    StoreSpark(row1, sparks.x0, sparks.hot0);
-    StoreSpark(row, sparks.x0 - 1, sparks.hot0);
-    StoreSpark(row, sparks.x0 + 1, sparks.hot0);
-    StoreSpark(row2, sparks.x1, sparks.hot1);
-    const int32_t end = 4 * (groups - 1);
-    const __mmask16 firstGroups = GroupsInRange(0, groups);
-    __m512i b1 = Load(row1);
-    __m512i b2 = Load(row2);
-    // Row y+1 and the flags all cold: row y stays as it is and so do the flags; only row
-    // y+1 can change.
-    if ((_mm512_test_epi32_mask(b1, b1) & firstGroups) == 0 && RangeIsZero(row1, 4, end) &&
-        RangeIsZero(flags, 1, groups - 1)) {
-        BurnRowAvx512(row1, row2, flags, groups);
-        return;
-    }
-    const int32_t lastX = (end - 1) / kChunk * kChunk;
-    __m512i prev1 = Load(row1 - kChunk), next1 = Load(row1 + kChunk);
-    __m512i prev2 = Load(row2 - kChunk), next2 = Load(row2 + kChunk);
-    BurnPairMixed(row, row1, flags, 0, Left(prev1, b1), b1, Right(b1, next1), Left(prev2, b2), b2,
-                  Right(b2, next2), firstGroups);
-    prev1 = b1;
-    b1 = next1;
-    prev2 = b2;
-    b2 = next2;
-    int32_t x = kChunk;
-    for (; x < lastX; x += kChunk) {
-        next1 = Load(row1 + x + kChunk);
-        next2 = Load(row2 + x + kChunk);
-        const __m512i l1 = Left(prev1, b1), r1 = Right(b1, next1);
-        const __m512i l2 = Left(prev2, b2), r2 = Right(b2, next2);
-        const __mmask16 warm1 = _mm512_test_epi32_mask(b1, b1);
-        const __mmask16 warm2 = _mm512_test_epi32_mask(b2, b2);
-        if ((warm1 & warm2) == 0xFFFF) {
-            const __m512i s0 = Load(row + x);
-            _mm512_storeu_si512(row + x, Cooled(l1, b1, r1, s0));
-            _mm512_storeu_si512(row1 + x, Cooled(l2, b2, r2, b1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + x / 4), _mm_set1_epi8(1));
-        } else {
-            BurnPairMixed(row, row1, flags, x, l1, b1, r1, l2, b2, r2, 0xFFFF);
-        }
-        prev1 = b1;
-        b1 = next1;
-        prev2 = b2;
-        b2 = next2;
-    }
-    next1 = _mm512_maskz_loadu_epi8(1, row1 + lastX + kChunk);
-    next2 = _mm512_maskz_loadu_epi8(1, row2 + lastX + kChunk);
-    BurnPairMixed(row, row1, flags, lastX, Left(prev1, b1), b1, Right(b1, next1), Left(prev2, b2), b2,
-                  Right(b2, next2), GroupsInRange(lastX, groups));
 }
