@@ -44,6 +44,7 @@ bench: release
 	@mkdir -p build/bench
 	@build/release/bench/cinderwick_bench --benchmark_out=build/bench/results.json \
 	  --benchmark_out_format=json --ratios_out=build/bench/ratios.json $(BENCH_FLAGS)
+	@build/release/bench/ratio_chart build/bench/ratios.json build/bench/ratios.svg
 
 clean:
 	rm -rf build

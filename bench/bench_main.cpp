@@ -1,6 +1,7 @@
 // bench_main.cpp -- runs every stage pinned to one core and prints the ratio table
 //
-// Defaults: 5 repetitions in random interleaved order, medians reported. Extra flag:
+// Defaults: 5 repetitions (2 at the sizes the ratio table does not read) in random
+// interleaved order, medians reported. Extra flag:
 // --ratios_out=FILE writes the ratio table as JSON. Every Google Benchmark flag works too;
 // --benchmark_out=FILE --benchmark_out_format=json keeps every run.
 #include <sched.h>
@@ -29,6 +30,10 @@ struct Ratio {
 std::vector<Ratio>& Ratios() {
     static std::vector<Ratio> ratios;
     return ratios;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Names of the stages timed by the wall clock; filled by AddStage.
@@ -122,6 +127,9 @@ void AddStage(const std::string& name, std::function<void(benchmark::State&)> bo
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& s) { body(s); });
     b->Unit(benchmark::kMicrosecond);
+    // The sizes the ratio table reads get the full count of repetitions; the others fewer,
+    // which keeps the whole run to a few minutes.
+    if (!EndsWith(name, "/640x480") && !EndsWith(name, "/1600x1200")) b->Repetitions(2);
     if (wallClock) {
         b->UseRealTime();
         WallClockStages().insert(name);
