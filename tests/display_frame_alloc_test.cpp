@@ -1,11 +1,6 @@
 // display_frame_alloc_test.cpp -- whole frames on the headless layer allocate nothing once under way
-//
-// This binary's operator new counts the allocations made while counting is switched on;
-// everything else it does is plain malloc and free.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 
 #include "display/display_surface.h"
 #include "platform/portable/hooks.h"
@@ -17,27 +12,7 @@
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "support/palette.h"
-
-namespace {
-
-// Allocations seen while `countingAllocations` is set; only this file touches them.
-bool countingAllocations = false;
-int allocationsCounted = 0;
-
-void* Allocate(std::size_t size) {
-    if (countingAllocations) ++allocationsCounted;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/alloc_counter.h"
 
 namespace {
 
