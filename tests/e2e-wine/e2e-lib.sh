@@ -243,3 +243,23 @@ e2e_wait_hidden() {
         sleep 0.2
     done
 }
+
+# F12 after a click at ($2, $3) in the main window $1: full screen must hide the dialog,
+# cover the whole $4 x $5 screen from its corner, keep drawing frames and hide the cursor.
+# $6 names the mode in the log.
+e2e_enter_fullscreen() {
+    fs_main=$1 fs_width=$4 fs_height=$5
+    e2e_click "$fs_main" "$2" "$3"
+    e2e_keys F12
+    e2e_wait_hidden '^Cinderwick Controls - Have Fun!$' 10 || e2e_fail "the dialog stays shown in full screen"
+    e2e_wait_geometry "$fs_main" "$fs_width" "$fs_height" 0 0 10 ||
+        e2e_fail "the window does not cover the screen in full screen (${win_w}x$win_h at $win_x,$win_y)"
+    e2e_wait_stat_lines $(($(e2e_stat_lines) + 3)) 20
+    fs_lines=$(e2e_lines_during 2)
+    e2e_log "full screen $6: $((fs_lines * 5)) frames per second drawn"
+    [ "$fs_lines" -ge 1 ] || e2e_fail "no frames drawn in full screen"
+    xdotool mousemove $((fs_width / 2)) $((fs_height / 2))
+    sleep 0.3
+    e2e_cursor
+    [ "$c_cursor_opaque" -eq 0 ] || e2e_fail "the cursor is shown in full screen"
+}

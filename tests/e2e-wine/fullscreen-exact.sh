@@ -29,20 +29,7 @@ e2e_wait_stat_lines $(($(e2e_stat_lines) + 2)) 20
 
 # F12 in the main window (clicked below the dialog, which sits over its top-left part):
 # full screen at the screen's own size and depth.
-e2e_click "$main" 800 600
-e2e_keys F12
-e2e_wait_hidden '^Cinderwick Controls - Have Fun!$' 10 || e2e_fail "the dialog stays shown in full screen"
-e2e_wait_geometry "$main" 1024 768 0 0 10 ||
-    e2e_fail "the window does not cover the screen in full screen (${win_w}x$win_h at $win_x,$win_y)"
-e2e_wait_stat_lines $(($(e2e_stat_lines) + 3)) 20
-lines=$(e2e_lines_during 2)
-e2e_log "full screen 1024 x 768 x 8: $((lines * 5)) frames per second drawn"
-[ "$lines" -ge 1 ] || e2e_fail "no frames drawn in full screen"
-
-xdotool mousemove 512 384
-sleep 0.3
-e2e_cursor
-[ "$c_cursor_opaque" -eq 0 ] || e2e_fail "the cursor is shown in full screen"
+e2e_enter_fullscreen "$main" 800 600 1024 768 "1024 x 768 x 8"
 
 # The fire over the whole screen, one frame pixel to one screen pixel. The X server's
 # fixed colour map shows the palette's colours as the nearest of its own.

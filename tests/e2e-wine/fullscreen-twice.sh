@@ -17,20 +17,7 @@ main_x=$win_x main_y=$win_y
 e2e_wait_stat_lines 2 60
 
 # F12 in the main window, clicked to the right of the dialog that covers its top-left part.
-e2e_click "$main" 560 400
-e2e_keys F12
-e2e_wait_hidden '^Cinderwick Controls - Have Fun!$' 10 || e2e_fail "the dialog stays shown in full screen"
-e2e_wait_geometry "$main" 1280 960 0 0 10 ||
-    e2e_fail "the window does not cover the screen in full screen (${win_w}x$win_h at $win_x,$win_y)"
-e2e_wait_stat_lines $(($(e2e_stat_lines) + 3)) 20
-lines=$(e2e_lines_during 2)
-e2e_log "full screen 640 x 480 in the 1280 x 960 mode: $((lines * 5)) frames per second drawn"
-[ "$lines" -ge 1 ] || e2e_fail "no frames drawn in full screen"
-
-xdotool mousemove 640 480
-sleep 0.3
-e2e_cursor
-[ "$c_cursor_opaque" -eq 0 ] || e2e_fail "the cursor is shown in full screen"
+e2e_enter_fullscreen "$main" 560 400 1280 960 "640 x 480 in the 1280 x 960 mode"
 
 # The 640 x 480 frame fills the screen, every frame pixel a 2 x 2 block: its columns 4 to
 # 635 become screen columns 8 to 1271, its kindling row 478 the rows 956 and 957.
