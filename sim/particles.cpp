@@ -7,6 +7,7 @@
 #include "sim/random.h"
 #include "sim/trail.h"
 #include "support/trig.h"
+#include "support/trig_batch.h"
 
 namespace {
 
@@ -66,18 +67,64 @@ void Bounce(Particle& p) {
 // Steps 1 to 3 of one particle's motion: the start of its trail, gravity and steering. They
 // read only the particle's own record and the frame's gravity and idle angle, and draw no
 // random numbers.
-inline void Accelerate(Particle& p) {
+// Steps 1 and 2: the start of the trail and gravity.
+inline void StartMotion(Particle& p) {
     p.prevX = p.x;
     p.prevY = p.y;
     if (p.flags & PARTICLE_GRAVITY) {
         p.vx += gravityX;
         p.vy += gravityY;
     }
+}
+
+inline void Accelerate(Particle& p) {
+    StartMotion(p);
     if (p.flags & PARTICLE_FOLLOW) Steer(p);
 }
 
+// Accelerate for particles first .. last-1, steering them a block at a time: their
+// arctangents, sines and cosines go through the array forms, which give the bits of the
+// scalar ones eight lanes at a time, and the rest of Steer's arithmetic is done per
+// particle exactly as Steer does it.
 void AccelerateRange(int32_t first, int32_t last) {
-    for (int32_t j = first; j < last; ++j) Accelerate(particles[j]);
+    constexpr int32_t kBlock = 64;
+    int32_t steered[kBlock];
+    double vx[kBlock], vy[kBlock], dx[kBlock], dy[kBlock];
+    double heading[kBlock], bearing[kBlock], turned[kBlock], sine[kBlock], cosine[kBlock];
+    for (int32_t start = first; start < last; start += kBlock) {
+        const int32_t end = last - start < kBlock ? last : start + kBlock;
+        int32_t n = 0;
+        for (int32_t j = start; j < end; ++j) {
+            Particle& p = particles[j];
+            StartMotion(p);
+            if (!(p.flags & PARTICLE_FOLLOW)) continue;
+            steered[n] = j;
+            vx[n] = p.vx;
+            vy[n] = p.vy;
+            dx[n] = p.targetX - p.x;
+            dy[n] = p.targetY - p.y;
+            ++n;
+        }
+        if (n == 0) continue;
+        Atan2Batch(vy, vx, heading, n);
+        Atan2Batch(dy, dx, bearing, n);
+        for (int32_t k = 0; k < n; ++k) {
+            if (vx[k] == 0 && vy[k] == 0) heading[k] = idleAngle;
+            if (dx[k] == 0 && dy[k] == 0) bearing[k] = idleAngle;
+            double error = bearing[k] - heading[k];
+            if (error > HALF_TURN) error = error - FULL_TURN;
+            if (error < -HALF_TURN) error = error + FULL_TURN;
+            turned[k] = heading[k] + STEER_GAIN * error;
+        }
+        SinCosBatch(turned, sine, cosine, n);
+        for (int32_t k = 0; k < n; ++k) {
+            Particle& p = particles[steered[k]];
+            double speed = std::sqrt(vx[k] * vx[k] + vy[k] * vy[k]);
+            if (speed == 0) speed = RESTART_SPEED;
+            p.vx = speed * cosine[k];
+            p.vy = speed * sine[k];
+        }
+    }
 }
 
 // Steps 4 to 6: the move, the bounces (one draw each) and the trail.
