@@ -3,11 +3,13 @@
 // The vector path splits the palette into blue, green and red planes of 256 bytes, four
 // registers each, and looks up 64 pixels per plane with two-table byte permutations; the
 // planes are then interleaved into 0x00RRGGBB words. The input is reordered first so that
-// the in-lane interleave leaves the pixels in order.
+// the in-lane interleave leaves the pixels in order. Large blits stream their stores past
+// the caches.
 #include "platform/portable/palette_rows.h"
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #define CINDER_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
@@ -72,33 +74,67 @@ private:
     __m512i order_;
 };
 
+// Pixels of pixelBytes each before dst reaches a 64-byte boundary.
+inline int32_t PixelsToLine(const void* dst, int32_t pixelBytes) {
+    const auto offset = static_cast<int32_t>(reinterpret_cast<uintptr_t>(dst) & 63);
+    return offset == 0 ? 0 : (64 - offset) / pixelBytes;
+}
+
+inline bool AlignedTo(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
+
+// A streamed store goes past the caches and needs a 64-byte boundary; an ordinary one does not.
+template <bool kStream>
+CINDER_VBMI inline void Store(uint32_t* p, __m512i v) {
+    if constexpr (kStream) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+    } else {
+        _mm512_storeu_si512(p, v);
+    }
+}
+
+// Streaming: the pixels before the first 64-byte boundary one at a time, then every vector
+// store on a boundary.
+template <bool kStream>
 CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
     const VectorPalette palette(table);
     int32_t i = 0;
+    if constexpr (kStream) {
+        for (const int32_t head = std::min(count, PixelsToLine(dst, 4)); i < head; ++i) dst[i] = table.rgb[src[i]];
+    }
     for (; i + 64 <= count; i += 64) {
         const Looked px = palette.Lookup(src + i);
-        for (int32_t k = 0; k < 4; ++k) _mm512_storeu_si512(dst + i + 16 * k, px.out[k]);
+        for (int32_t k = 0; k < 4; ++k) Store<kStream>(dst + i + 16 * k, px.out[k]);
     }
     for (; i < count; ++i) dst[i] = table.rgb[src[i]];
 }
 
-CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
-                                  uint32_t* second, int32_t count) {
+// Streaming needs dst 8-byte aligned (a source pixel is 8 destination bytes) and second on
+// the same offset within a 64-byte line.
+template <bool kStream>
+CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
+                                  int32_t count) {
     const VectorPalette palette(table);
     const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
     const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
     int32_t i = 0;
+    if constexpr (kStream) {
+        for (const int32_t head = std::min(count, PixelsToLine(dst, 8)); i < head; ++i) {
+            const uint32_t c = table.rgb[src[i]];
+            dst[2 * i] = dst[2 * i + 1] = c;
+            if (second != nullptr) second[2 * i] = second[2 * i + 1] = c;
+        }
+    }
     for (; i + 64 <= count; i += 64) {
         const Looked px = palette.Lookup(src + i);
         for (int32_t k = 0; k < 4; ++k) {
             const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
             const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
             uint32_t* const out = dst + 2 * (i + 16 * k);
-            _mm512_storeu_si512(out, a);
-            _mm512_storeu_si512(out + 16, b);
+            Store<kStream>(out, a);
+            Store<kStream>(out + 16, b);
             if (second != nullptr) {
-                _mm512_storeu_si512(second + 2 * (i + 16 * k), a);
-                _mm512_storeu_si512(second + 2 * (i + 16 * k) + 16, b);
+                Store<kStream>(second + 2 * (i + 16 * k), a);
+                Store<kStream>(second + 2 * (i + 16 * k) + 16, b);
             }
         }
     }
@@ -136,18 +172,28 @@ void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table) {
     }
 }
 
-void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream) {
     if (UseVectors()) {
-        RowVector(table, src, dst, count);
+        if (stream && AlignedTo(dst, 4)) {
+            RowVector<true>(table, src, dst, count);
+        } else {
+            RowVector<false>(table, src, dst, count);
+        }
     } else {
         RowPlain(table, src, dst, count);
     }
 }
 
 void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
-                       int32_t count) {
+                       int32_t count, bool stream) {
     if (UseVectors()) {
-        RowDoubledVector(table, src, dst, second, count);
+        const bool lined = AlignedTo(dst, 8) && (second == nullptr || ((reinterpret_cast<uintptr_t>(second) -
+                                                                         reinterpret_cast<uintptr_t>(dst)) & 63) == 0);
+        if (stream && lined) {
+            RowDoubledVector<true>(table, src, dst, second, count);
+        } else {
+            RowDoubledVector<false>(table, src, dst, second, count);
+        }
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -161,6 +207,8 @@ void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32
                       int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = table.rgb[src[columns[i]]];
 }
+
+void FinishStreamedRows() { _mm_sfence(); }
 
 int32_t SelectPaletteRowPath(PaletteRowPath path) {
     if (path == PaletteRowPath::Plain) {

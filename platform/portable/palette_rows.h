@@ -1,9 +1,11 @@
 // palette_rows.h -- 8-bit pixels turned into 32-bit colours through a palette, a row at a time
 //
-// The blits of an 8-bit section onto a window (gdi32.cpp) call these once per row. Every
-// function gives exactly table.rgb[index] for every pixel, whichever instructions it uses.
+// The blits of an 8-bit section onto a window (window_pixels.cpp) call these once per row.
+// Every function gives exactly table.rgb[index] for every pixel, whichever instructions it
+// uses and whether or not it streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/portable/gdi32.h"
@@ -18,13 +20,29 @@ struct PaletteTable {
 // Fills table from a DIB colour table (blue, green, red, reserved per entry).
 void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
 
+// stream: store past the caches (non-temporal stores), for a blit whose destination is far
+// larger than the caches, so that it neither waits to read the lines it overwrites nor
+// evicts what the frame works on. Only the vector path streams, and only where the
+// destination can be brought onto a 64-byte boundary; a caller that streamed calls
+// FinishStreamedRows once after its last row, before the destination is read or unlocked.
+
+// Blits that write more bytes than this stream their rows. Below it a whole frame finds the
+// window surface still in the caches and ordinary stores are about twice as fast; above
+// it the surface has left them, and streaming halves the present's cost in a frame.
+constexpr size_t kStreamedBlitBytes = size_t{6} << 20;
+
 // dst[i] = table.rgb[src[i]] for i < count.
-void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count);
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream = false);
 
 // Each of count source pixels twice: dst[2i] = dst[2i+1] = table.rgb[src[i]]. The same
 // pixels also go to second when it is not null (the next row of a picture enlarged twice).
+// Streams only when dst is 8-byte aligned and second lies a multiple of 64 bytes from it.
 void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
-                       int32_t count);
+                       int32_t count, bool stream = false);
+
+// Orders the streamed stores before everything after it (a store fence); called once per
+// blit that streamed, before the surface is unlocked or shown.
+void FinishStreamedRows();
 
 // dst[i] = table.rgb[src[columns[i]]] for i < count: any other scale.
 void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,

@@ -98,6 +98,10 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
     }
     PaletteTable table;
     BuildPaletteTable(bitmap.colors, &table);
+    // Large blits store past the caches (the mapped rows of other scales never stream); a
+    // streamed row is converted again rather than copied, which would read it back.
+    const bool stream =
+        scale != Scale::Other && 4 * static_cast<size_t>(count) * static_cast<size_t>(bottom - top) > kStreamedBlitBytes;
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* const pixels = static_cast<uint8_t*>(surface->pixels);
@@ -106,13 +110,13 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
     for (int32_t ty = top; ty < bottom; ++ty) {
         const int32_t sy = sourceY + Nearest(ty - y, height, sourceHeight);
         auto* const out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(ty) * surface->pitch) + left;
-        if (sy == previousRow) {  // enlarged: the row above again
+        if (sy == previousRow && !stream) {  // enlarged: the row above again
             std::memcpy(out, previous, 4 * static_cast<size_t>(count));
             continue;
         }
         const uint8_t* const src = bitmap.bits + static_cast<size_t>(sy) * bitmap.pitch;
         switch (scale) {
-        case Scale::One: PaletteRow(table, src + sourceX + first, out, count); break;
+        case Scale::One: PaletteRow(table, src + sourceX + first, out, count, stream); break;
         case Scale::Two: {
             // The next row shows the same source row when it is visible too: both at once.
             const bool twice = ty + 1 < bottom && sourceY + Nearest(ty + 1 - y, height, sourceHeight) == sy;
@@ -129,7 +133,8 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
                 ++done;
             }
             const int32_t pairs = (end - i) / 2;
-            PaletteRowDoubled(table, src + sourceX + i / 2, out + done, second ? second + done : nullptr, pairs);
+            PaletteRowDoubled(table, src + sourceX + i / 2, out + done, second ? second + done : nullptr, pairs,
+                              stream);
             i += 2 * pairs;
             done += 2 * pairs;
             if (i < end) {
@@ -144,6 +149,7 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
         previous = out;
         previousRow = sy;
     }
+    if (stream) FinishStreamedRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
