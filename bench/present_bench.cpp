@@ -1,6 +1,8 @@
 // present_bench.cpp -- showing the 8-bit frame: the palette rows alone, and Present on the headless layer
 #include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
@@ -29,20 +31,34 @@ void BenchColours(uint8_t (*entries)[4]) {
     }
 }
 
-// The conversion alone: every row of the frame through the palette into a 32-bit frame.
-void BenchPaletteRows(benchmark::State& state, BenchSize size, PaletteRowPath path) {
+// The conversion alone: every row of the frame through the palette into a 32-bit frame,
+// with ordinary or streamed stores. A cold target is one of enough frames, written in
+// turn, that the caches no longer hold a frame when its turn comes again, as the window
+// surface is when a whole frame of the program has run since the last present.
+void BenchPaletteRows(benchmark::State& state, BenchSize size, PaletteRowPath path, bool stream, bool cold) {
     SelectPaletteRowPath(path);
     AlignedFrame source(size.width, size.height);
-    AlignedFrame target(size.width, size.height, 4);
     FillRandom(source.bits(), source.size(), 5);
+    constexpr std::size_t kBeyondCaches = std::size_t{48} << 20;
+    const std::size_t frameBytes = std::size_t{4} * size.width * size.height;
+    const std::size_t count = cold ? kBeyondCaches / frameBytes + 2 : 1;
+    std::vector<std::unique_ptr<AlignedFrame>> targets;
+    for (std::size_t i = 0; i < count; ++i) {
+        targets.push_back(std::make_unique<AlignedFrame>(size.width, size.height, 4));
+        std::memset(targets.back()->bits(), 0, targets.back()->size());
+    }
     RGBQUAD colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), 0, 0};
     PaletteTable table;
     BuildPaletteTable(colours, &table);
+    std::size_t next = 0;
     for (auto _ : state) {
+        AlignedFrame& target = *targets[next];
+        next = next + 1 == count ? 0 : next + 1;
         for (int32_t y = 0; y < size.height; ++y) {
-            PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)), size.width);
+            PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)), size.width, stream);
         }
+        if (stream) FinishStreamedRows();
         benchmark::ClobberMemory();
     }
     SelectPaletteRowPath(PaletteRowPath::Best);
@@ -92,9 +108,15 @@ const bool registered = [] {
         const BenchSize doubled{2 * size.width, 2 * size.height};
         AddStage("copy32x2/" + label, [doubled](benchmark::State& s) { BenchCopyFrame(s, doubled, 4); });
         AddStage("palette/best/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, false, false); });
         AddStage("palette/plain/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Plain); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Plain, false, false); });
+        AddStage("palette/stream/" + label,
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, true, false); });
+        AddStage("palette/cold/" + label,
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, false, true); });
+        AddStage("palette/coldstream/" + label,
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, true, true); });
         AddStage("present/unscaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, false); });
         AddStage("present/scaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, true); });
     }
@@ -103,6 +125,11 @@ const bool registered = [] {
         AddRatio("palette rows " + l + " / copy32", "palette/best/" + l, "copy32/" + l, 1.2);
         AddRatio("present unscaled " + l + " / copy32", "present/unscaled/" + l, "copy32/" + l, 1.25);
         AddRatio("present scaled x2 " + l + " / copy32 of output", "present/scaled/" + l, "copy32x2/" + l, 1.25);
+    }
+    for (const char* label : {"640x480", "1600x1200"}) {
+        const std::string l = label;
+        AddRatio("streamed / ordinary palette rows, hot " + l, "palette/stream/" + l, "palette/best/" + l, 0);
+        AddRatio("streamed / ordinary palette rows, cold " + l, "palette/coldstream/" + l, "palette/cold/" + l, 0);
     }
     AddRatio("plain / vector palette rows 1600x1200", "palette/plain/1600x1200", "palette/best/1600x1200", 0);
     return true;

@@ -25,8 +25,9 @@ PaletteTable RandomTable(uint32_t seed) {
     return table;
 }
 
-// Every length up to a few vectors, at every start within a vector, on both paths; the
-// bytes around each row stay as they were.
+// Every length up to a few vectors, at every start within a vector, on both paths, with
+// ordinary and streamed stores; the bytes around each row stay as they were. Each row ends
+// where its allocation ends, so that a read past it shows under the address sanitizer.
 TEST(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
     const PaletteTable table = RandomTable(7);
     std::mt19937 gen(8);
@@ -37,27 +38,32 @@ TEST(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
         ASSERT_EQ(SelectPaletteRowPath(path), 1);
         for (int32_t count = 0; count <= 200; ++count) {
             for (int32_t start = 0; start < 64; start += 9) {
-                SCOPED_TRACE("count " + std::to_string(count) + " start " + std::to_string(start) +
-                             (PaletteRowsUseVectors() ? " vector" : " plain"));
-                const uint8_t* in = src.data() + start;
-                std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
-                    second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
+                const std::vector<uint8_t> row(src.begin(), src.begin() + start + count);
+                const uint8_t* in = row.data() + start;
+                const uint8_t* wide = src.data() + start;  // the mapped row reads up to 300 pixels on
                 std::vector<int32_t> columns(count);
                 for (int32_t i = 0; i < count; ++i) columns[i] = static_cast<int32_t>(gen() % 300);
-                PaletteRow(table, in, one.data() + 1, count);
-                PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count);
-                PaletteRowMapped(table, in, columns.data(), mapped.data() + 1, count);
-                for (int32_t i = 0; i < count; ++i) {
-                    ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
-                    ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
-                    ASSERT_EQ(twice[2 * i + 2], table.rgb[in[i]]) << i;
-                    ASSERT_EQ(second[2 * i + 1], table.rgb[in[i]]) << i;
-                    ASSERT_EQ(second[2 * i + 2], table.rgb[in[i]]) << i;
-                    ASSERT_EQ(mapped[i + 1], table.rgb[in[columns[i]]]) << i;
-                }
-                for (const std::vector<uint32_t>* v : {&one, &twice, &second, &mapped}) {
-                    ASSERT_EQ(v->front(), kGuard);
-                    ASSERT_EQ(v->back(), kGuard);
+                for (bool stream : {false, true}) {
+                    SCOPED_TRACE("count " + std::to_string(count) + " start " + std::to_string(start) +
+                                 (PaletteRowsUseVectors() ? " vector" : " plain") + (stream ? " streamed" : ""));
+                    std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
+                        second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
+                    PaletteRow(table, in, one.data() + 1, count, stream);
+                    PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
+                    PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
+                    FinishStreamedRows();
+                    for (int32_t i = 0; i < count; ++i) {
+                        ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
+                        ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
+                        ASSERT_EQ(twice[2 * i + 2], table.rgb[in[i]]) << i;
+                        ASSERT_EQ(second[2 * i + 1], table.rgb[in[i]]) << i;
+                        ASSERT_EQ(second[2 * i + 2], table.rgb[in[i]]) << i;
+                        ASSERT_EQ(mapped[i + 1], table.rgb[wide[columns[i]]]) << i;
+                    }
+                    for (const std::vector<uint32_t>* v : {&one, &twice, &second, &mapped}) {
+                        ASSERT_EQ(v->front(), kGuard);
+                        ASSERT_EQ(v->back(), kGuard);
+                    }
                 }
             }
         }
@@ -107,7 +113,8 @@ TEST(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
             for (int32_t shift = 0; shift < 16; ++shift) {
                 SCOPED_TRACE("count " + std::to_string(count) + " shift " + std::to_string(shift) +
                              (PaletteRowsUseVectors() ? " vector" : " plain"));
-                const uint8_t* in = src.data() + (shift * 5) % 64;
+                const std::vector<uint8_t> row(src.begin(), src.begin() + (shift * 5) % 64 + count);
+                const uint8_t* in = row.data() + (shift * 5) % 64;  // ends where its allocation ends
                 std::vector<uint32_t> one(count + 64, kGuard);
                 const size_t at = LineStart(one) + 16 + shift;
                 PaletteRow(table, in, one.data() + at, count, true);

@@ -52,8 +52,16 @@ public:
         order_ = _mm512_load_si512(order);
     }
 
-    CINDER_VBMI Looked Lookup(const uint8_t* src) const {
-        const __m512i v = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order_, _mm512_loadu_si512(src));
+    CINDER_VBMI Looked Lookup(const uint8_t* src) const { return Interleaved(_mm512_loadu_si512(src)); }
+
+    // The first n (< 64) pixels only, reading no byte past them; the rest are index 0.
+    CINDER_VBMI Looked LookupFirst(const uint8_t* src, int32_t n) const {
+        return Interleaved(_mm512_maskz_loadu_epi8((__mmask64{1} << n) - 1, src));
+    }
+
+private:
+    CINDER_VBMI Looked Interleaved(__m512i indices) const {
+        const __m512i v = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order_, indices);
         const __mmask64 high = _mm512_movepi8_mask(v);
         const __m512i b = Plane(0, v, high), g = Plane(1, v, high), r = Plane(2, v, high);
         const __m512i zero = _mm512_setzero_si512();
@@ -63,7 +71,6 @@ public:
                        _mm512_unpacklo_epi16(bgHigh, rHigh), _mm512_unpackhi_epi16(bgHigh, rHigh)}};
     }
 
-private:
     // Entries 0..127 from the first two registers, 128..255 from the last two.
     CINDER_VBMI __m512i Plane(int32_t p, __m512i v, __mmask64 high) const {
         return _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(plane_[p][0], v, plane_[p][1]),
@@ -82,30 +89,58 @@ inline int32_t PixelsToLine(const void* dst, int32_t pixelBytes) {
 
 inline bool AlignedTo(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
 
-// A streamed store goes past the caches and needs a 64-byte boundary; an ordinary one does not.
+// The first n pixels of v at p: a whole vector (streamed past the caches when kStream, which
+// needs p on a 64-byte boundary), the first n words (n < 16) with an ordinary masked store,
+// or nothing.
 template <bool kStream>
-CINDER_VBMI inline void Store(uint32_t* p, __m512i v) {
-    if constexpr (kStream) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
-    } else {
-        _mm512_storeu_si512(p, v);
+CINDER_VBMI inline void StoreFirst(uint32_t* p, __m512i v, int32_t n) {
+    if (n >= 16) {
+        if constexpr (kStream) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+        } else {
+            _mm512_storeu_si512(p, v);
+        }
+    } else if (n > 0) {
+        _mm512_mask_storeu_epi32(p, static_cast<__mmask16>((1u << n) - 1), v);
     }
 }
 
-// Streaming: the pixels before the first 64-byte boundary one at a time, then every vector
-// store on a boundary.
+// The first n (<= 64) of 64 looked-up pixels at dst.
+template <bool kStream>
+CINDER_VBMI inline void StorePixels(uint32_t* dst, const Looked& px, int32_t n) {
+    for (int32_t k = 0; k < 4; ++k) StoreFirst<kStream>(dst + 16 * k, px.out[k], n - 16 * k);
+}
+
+// The first n (<= 64) of 64 looked-up pixels, each twice, at dst and at second when not null.
+template <bool kStream>
+CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const Looked& px, int32_t n) {
+    const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
+    const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
+    for (int32_t k = 0; k < 4 && 16 * k < n; ++k) {
+        const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
+        const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
+        const int32_t left = 2 * (n - 16 * k);  // destination pixels from dst + 32k on
+        StoreFirst<kStream>(dst + 32 * k, a, left);
+        StoreFirst<kStream>(dst + 32 * k + 16, b, left - 16);
+        if (second != nullptr) {
+            StoreFirst<kStream>(second + 32 * k, a, left);
+            StoreFirst<kStream>(second + 32 * k + 16, b, left - 16);
+        }
+    }
+}
+
+// Streaming: the pixels before the first 64-byte boundary with masked ordinary stores, then
+// every whole vector on a boundary; the last part vector of a row is masked too.
 template <bool kStream>
 CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
     const VectorPalette palette(table);
     int32_t i = 0;
     if constexpr (kStream) {
-        for (const int32_t head = std::min(count, PixelsToLine(dst, 4)); i < head; ++i) dst[i] = table.rgb[src[i]];
+        i = std::min(count, PixelsToLine(dst, 4));
+        if (i > 0) StorePixels<false>(dst, palette.LookupFirst(src, i), i);
     }
-    for (; i + 64 <= count; i += 64) {
-        const Looked px = palette.Lookup(src + i);
-        for (int32_t k = 0; k < 4; ++k) Store<kStream>(dst + i + 16 * k, px.out[k]);
-    }
-    for (; i < count; ++i) dst[i] = table.rgb[src[i]];
+    for (; i + 64 <= count; i += 64) StorePixels<kStream>(dst + i, palette.Lookup(src + i), 64);
+    if (i < count) StorePixels<kStream>(dst + i, palette.LookupFirst(src + i, count - i), count - i);
 }
 
 // Streaming needs dst 8-byte aligned (a source pixel is 8 destination bytes) and second on
@@ -114,35 +149,14 @@ template <bool kStream>
 CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
                                   int32_t count) {
     const VectorPalette palette(table);
-    const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
-    const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
+    const auto at = [second](int32_t i) { return second != nullptr ? second + 2 * i : nullptr; };
     int32_t i = 0;
     if constexpr (kStream) {
-        for (const int32_t head = std::min(count, PixelsToLine(dst, 8)); i < head; ++i) {
-            const uint32_t c = table.rgb[src[i]];
-            dst[2 * i] = dst[2 * i + 1] = c;
-            if (second != nullptr) second[2 * i] = second[2 * i + 1] = c;
-        }
+        i = std::min(count, PixelsToLine(dst, 8));
+        if (i > 0) StorePixelsTwice<false>(dst, second, palette.LookupFirst(src, i), i);
     }
-    for (; i + 64 <= count; i += 64) {
-        const Looked px = palette.Lookup(src + i);
-        for (int32_t k = 0; k < 4; ++k) {
-            const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
-            const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
-            uint32_t* const out = dst + 2 * (i + 16 * k);
-            Store<kStream>(out, a);
-            Store<kStream>(out + 16, b);
-            if (second != nullptr) {
-                Store<kStream>(second + 2 * (i + 16 * k), a);
-                Store<kStream>(second + 2 * (i + 16 * k) + 16, b);
-            }
-        }
-    }
-    for (; i < count; ++i) {
-        const uint32_t c = table.rgb[src[i]];
-        dst[2 * i] = dst[2 * i + 1] = c;
-        if (second != nullptr) second[2 * i] = second[2 * i + 1] = c;
-    }
+    for (; i + 64 <= count; i += 64) StorePixelsTwice<kStream>(dst + 2 * i, at(i), palette.Lookup(src + i), 64);
+    if (i < count) StorePixelsTwice<kStream>(dst + 2 * i, at(i), palette.LookupFirst(src + i, count - i), count - i);
 }
 
 // Eight pixels per step, two colours per 64-bit store.
