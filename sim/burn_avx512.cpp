@@ -16,13 +16,19 @@
 namespace {
 
 constexpr int32_t kChunk = 64;          // pixels per vector
-constexpr int32_t kBlock = 2 * kChunk;  // pixels per block test
+constexpr int32_t kBlock = 4 * kChunk;  // pixels per block test
 
 // A load kept in a register (GCC would otherwise load each input once per use).
 CINDER_AVX512 inline __m512i Load(const uint8_t* p) {
     __m512i v = _mm512_loadu_si512(p);
     __asm__("" : "+v"(v));
     return v;
+}
+
+// The unsigned minimum of each 32-bit lane (spelled with a full mask: GCC 12 warns about the
+// undefined source of the plain intrinsic).
+CINDER_AVX512 inline __m512i Min32(__m512i a, __m512i b) {
+    return _mm512_mask_min_epu32(a, 0xFFFF, a, b);
 }
 
 // max(0, (l + c + r + s - 6) >> 2) for sixty-four pixels; see burn_avx2.cpp. The one-bit
@@ -68,9 +74,11 @@ CINDER_AVX512 inline void BurnMixed(uint8_t* row, uint8_t* flags, int32_t x, __m
     _mm_mask_storeu_epi8(flags + x / 4, inRange, newFlags);
 }
 
-// The vector at x when all its groups below are warm: every group is updated.
-CINDER_AVX512 inline void BurnWarm(uint8_t* row, int32_t x, __m512i l, __m512i c, __m512i r) {
-    _mm512_storeu_si512(row + x, Cooled(l, c, r, Load(row + x)));
+// The vector at x when all its groups below are warm: every group is updated. prev is the
+// row below's vector before c.
+CINDER_AVX512 inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x, __m512i prev,
+                                   __m512i c) {
+    _mm512_storeu_si512(row + x, Cooled(Left(prev, c), c, Load(below + x + 1), Load(row + x)));
 }
 
 // True when bytes first .. last-1 of p are all zero (last - first >= 1). The loads sit on a
@@ -123,43 +131,47 @@ CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* fl
         return;
     }
     const int32_t lastX = (end - 1) / kChunk * kChunk;  // the vector holding the last group
-    // prev, c and next are the row below at x - 64, x and x + 64. Only the last byte of the
-    // first prev matters (pixel -1: the end of the row above) and only the first byte of the
-    // last next, which is all that is loaded of it.
+    // prev is the row below at x - 64: only its last byte (pixel x - 1) is used. The pixels
+    // right of each vector are loaded one byte on; the last of them, at most 64 bytes past
+    // the row's last group, lies in the row under the row below.
     __m512i prev = Load(below - kChunk);
-    __m512i next = Load(below + kChunk);
-    BurnMixed(row, flags, 0, Left(prev, c), c, Right(c, next), firstGroups);
+    BurnMixed(row, flags, 0, Left(prev, c), c, Load(below + 1), firstGroups);
     prev = c;
-    c = next;
     int32_t x = kChunk;
     for (; x + kBlock <= lastX; x += kBlock) {
+        const __m512i c0 = Load(below + x);
         const __m512i c1 = Load(below + x + kChunk);
-        next = Load(below + x + 2 * kChunk);
-        const __m512i l0 = Left(prev, c), r0 = Right(c, c1);
-        const __m512i l1 = Left(c, c1), r1 = Right(c1, next);
-        const __mmask16 warm0 = _mm512_test_epi32_mask(c, c);
-        const __mmask16 warm1 = _mm512_test_epi32_mask(c1, c1);
-        if ((warm0 & warm1) == 0xFFFF) {
-            // All 32 groups below are warm: all are updated and all flags become 1.
-            BurnWarm(row, x, l0, c, r0);
-            BurnWarm(row, x + kChunk, l1, c1, r1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(flags + x / 4), _mm256_set1_epi8(1));
+        const __m512i c2 = Load(below + x + 2 * kChunk);
+        const __m512i c3 = Load(below + x + 3 * kChunk);
+        // A group lane of the unsigned minimum is zero when that group is cold in any vector.
+        const __m512i least = Min32(Min32(c0, c1), Min32(c2, c3));
+        if (_mm512_test_epi32_mask(least, least) == 0xFFFF) {
+            // All 64 groups below are warm: all are updated and all flags become 1.
+            BurnWarm(row, below, x, prev, c0);
+            BurnWarm(row, below, x + kChunk, c0, c1);
+            BurnWarm(row, below, x + 2 * kChunk, c1, c2);
+            BurnWarm(row, below, x + 3 * kChunk, c2, c3);
+            _mm512_storeu_si512(flags + x / 4, _mm512_set1_epi8(1));
         } else {
-            const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(flags + x / 4));
-            if ((warm0 | warm1) != 0 || !_mm256_testz_si256(f, f)) {  // else cold, flags clear
-                BurnMixed(row, flags, x, l0, c, r0, 0xFFFF);
-                BurnMixed(row, flags, x + kChunk, l1, c1, r1, 0xFFFF);
+            const __m512i f = Load(flags + x / 4);
+            const __m512i any = _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(c0, c1, c2, 0xFE),
+                                                          c3, f, 0xFE);
+            if (_mm512_test_epi64_mask(any, any) != 0) {  // else cold, flags clear: unchanged
+                BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), 0xFFFF);
+                BurnMixed(row, flags, x + kChunk, Left(c0, c1), c1, Load(below + x + kChunk + 1), 0xFFFF);
+                BurnMixed(row, flags, x + 2 * kChunk, Left(c1, c2), c2,
+                          Load(below + x + 2 * kChunk + 1), 0xFFFF);
+                BurnMixed(row, flags, x + 3 * kChunk, Left(c2, c3), c3,
+                          Load(below + x + 3 * kChunk + 1), 0xFFFF);
             }
         }
-        prev = c1;
-        c = next;
+        prev = c3;
     }
     for (; x < lastX; x += kChunk) {
-        next = Load(below + x + kChunk);
-        BurnMixed(row, flags, x, Left(prev, c), c, Right(c, next), 0xFFFF);
+        c = Load(below + x);
+        BurnMixed(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
         prev = c;
-        c = next;
     }
-    next = _mm512_maskz_loadu_epi8(1, below + lastX + kChunk);
-    BurnMixed(row, flags, lastX, Left(prev, c), c, Right(c, next), GroupsInRange(lastX, groups));
+    c = Load(below + lastX);
+    BurnMixed(row, flags, lastX, Left(prev, c), c, Load(below + lastX + 1), GroupsInRange(lastX, groups));
 }

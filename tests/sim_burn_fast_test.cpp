@@ -187,10 +187,27 @@ std::vector<Shape> SmallShapes() {
     return shapes;
 }
 
+// Widths from a few blocks of 256 pixels to over four, every multiple of 4: each count of
+// whole blocks with each tail of single vectors behind them, some rows padded and misaligned.
+std::vector<Shape> BlockShapes() {
+    std::vector<Shape> shapes;
+    for (int32_t w = 200; w <= 1120; w += 4) {
+        shapes.push_back({w, 8, w, 0});
+        if (w % 36 == 0) shapes.push_back({w, 8, w + 12, 5});
+    }
+    return shapes;
+}
+
 TEST(BurnFastEquality, RandomHeatAtEveryTableWidth) { CheckShapes(TableShapes(), Fill::Random, 1); }
 
 TEST(BurnFastEquality, RandomHeatAtSmallWidthsPaddedAndMisaligned) {
     CheckShapes(SmallShapes(), Fill::Random, 2);
+}
+
+TEST(BurnFastEquality, WarmMixedAndColdBlocksAtEveryBlockTail) {
+    CheckShapes(BlockShapes(), Fill::Random, 14);
+    CheckShapes(BlockShapes(), Fill::Sparse, 15);
+    CheckShapes(BlockShapes(), Fill::Extremes, 16);
 }
 
 TEST(BurnFastEquality, SparseHeatSkipsExactlyTheColdGroups) {
