@@ -26,9 +26,10 @@ void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
 // destination can be brought onto a 64-byte boundary; a caller that streamed calls
 // FinishStreamedRows once after its last row, before the destination is read or unlocked.
 
-// Blits that write more bytes than this stream their rows. Below it a whole frame finds the
-// window surface still in the caches and ordinary stores are about twice as fast; above
-// it the surface has left them, and streaming halves the present's cost in a frame.
+// Blits that write more bytes than this stream their rows. Streamed stores run at one rate
+// whether or not the destination is cached: about 0.6 times the speed of ordinary stores
+// into a cached one, 1.7 times into one that is not. Between whole frames the window
+// surface stays mostly cached up to about 5 MB, and has left the caches at 7.68 MB.
 constexpr size_t kStreamedBlitBytes = size_t{6} << 20;
 
 // dst[i] = table.rgb[src[i]] for i < count.
