@@ -1,16 +1,31 @@
 // particle_workers.h -- the threads that share the steering of a frame's particles
 //
-// Steering needs no random numbers and reads only a particle's own record, so the live
-// particles can be steered in chunks on several threads; every chunk gives the same bits on
-// whichever thread it runs. The workers are started once and wait, asleep, between frames.
+// Steering and moving need no random numbers and read only a particle's own record, and
+// the trails can be drawn band of rows by band of rows, so a frame's particles are shared
+// among several threads; every part gives the same bits on whichever thread it runs. The
+// workers are started once and wait, asleep, between frames.
 #pragma once
 
 #include <cstdint>
 
-// Runs body(first, last) on ranges that together cover [0, count) exactly once, on the
-// workers and on the calling thread, and returns when all are done. Below `minimum` items,
-// or with one thread, the caller runs body(0, count) alone. Called by MoveParticles.
-void RunParticleChunks(int32_t count, int32_t minimum, void (*body)(int32_t first, int32_t last));
+// The most threads that can share a frame, the caller included.
+constexpr int32_t MAX_PARTICLE_THREADS = 16;
+
+// One frame's shared motion in two halves of numbered items: every item of the first half
+// runs once, on whichever thread claims it; once all have finished, the thread that
+// finished the last one runs `meet`; then every item of the second half runs once. The
+// functions are told which thread runs them (0 is the caller), out of `threads`.
+struct ParticleJob {
+    void (*first)(int32_t item, int32_t thread);
+    void (*meet)(int32_t threads);
+    void (*second)(int32_t item, int32_t thread);
+};
+
+// Runs the job with firstItems (at least 1) and secondItems items on up to `threads`
+// threads (clamped into 1 .. ParticleThreads()), and returns when all are done. The caller
+// takes items too; workers take what is left when they wake. With one thread the caller
+// runs every item in order. Called by MoveParticles.
+void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads);
 
 // How many threads share the work, the caller included: 1 to 16 (others are clamped).
 // Starts the workers that are missing; fewer threads leave the rest asleep. The default,

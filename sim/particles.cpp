@@ -64,10 +64,7 @@ void Bounce(Particle& p) {
     }
 }
 
-// Steps 1 to 3 of one particle's motion: the start of its trail, gravity and steering. They
-// read only the particle's own record and the frame's gravity and idle angle, and draw no
-// random numbers.
-// Steps 1 and 2: the start of the trail and gravity.
+// Steps 1 and 2 of one particle's motion: the start of its trail, and gravity.
 inline void StartMotion(Particle& p) {
     p.prevX = p.x;
     p.prevY = p.y;
@@ -77,16 +74,99 @@ inline void StartMotion(Particle& p) {
     }
 }
 
+// Steps 1 to 3: with steering. They read only the particle's own record and the frame's
+// gravity and idle angle, and draw no random numbers.
 inline void Accelerate(Particle& p) {
     StartMotion(p);
     if (p.flags & PARTICLE_FOLLOW) Steer(p);
 }
 
-// Accelerate for particles first .. last-1, steering them a block at a time: their
-// arctangents, sines and cosines go through the array forms, which give the bits of the
-// scalar ones eight lanes at a time, and the rest of Steer's arithmetic is done per
-// particle exactly as Steer does it.
-void AccelerateRange(int32_t first, int32_t last) {
+// Borders crossed by this frame's move, one bit per test of Bounce, in its order.
+enum : uint8_t { HIT_LEFT = 1, HIT_RIGHT = 2, HIT_TOP = 4, HIT_BOTTOM = 8 };
+
+// Step 4 and the positions of step 5: the tests of Bounce, which read only positions,
+// and the positions they set. The velocities and the draws are ApplyBounces'.
+uint8_t MoveAndClamp(Particle& p) {
+    p.x += p.vx;
+    p.y += p.vy;
+    uint8_t hits = 0;
+    if (p.x < 5) {
+        p.x = 5;
+        hits |= HIT_LEFT;
+    }
+    if (p.x >= simWidth - 5) {
+        p.x = simWidth - 6;
+        hits |= HIT_RIGHT;
+    }
+    if (p.y < 3) {
+        p.y = 3;
+        hits |= HIT_TOP;
+    }
+    if (p.y >= simHeight - 3) {
+        p.y = simHeight - 4;
+        hits |= HIT_BOTTOM;
+    }
+    return hits;
+}
+
+// The velocity changes of the bounces MoveAndClamp found, in Bounce's order, one draw each.
+void ApplyBounces(Particle& p, uint8_t hits) {
+    if (hits & HIT_LEFT) {
+        p.vx = std::fabs(p.vx) * BOUNCE_DAMPING;
+        p.vy += BounceJitter();
+    }
+    if (hits & HIT_RIGHT) {
+        p.vx = -std::fabs(p.vx) * BOUNCE_DAMPING;
+        p.vy += BounceJitter();
+    }
+    if (hits & HIT_TOP) {
+        p.vy = std::fabs(p.vy) * BOUNCE_DAMPING;
+        p.vx += BounceJitter();
+    }
+    if (hits & HIT_BOTTOM) {
+        p.vy = -std::fabs(p.vy) * BOUNCE_DAMPING;
+        p.vx += BounceJitter();
+    }
+}
+
+// Rows of the frame counted for the split into bands; taller frames count the rest in the
+// last one (which only makes the split less even).
+constexpr int32_t kCountedRows = 2048;
+
+// Particles per item of the first half; one band of rows per thread in the second, none
+// lower than kMinBandRows: a trail that crosses into a second band is walked once for each,
+// which costs more than an uneven split once bands get as thin as trails are long.
+constexpr int32_t kChunk = 512;
+constexpr int32_t kMaxBands = MAX_PARTICLE_THREADS;
+constexpr int32_t kMinBandRows = 48;
+
+// One frame of MoveParticles shared among threads. First, chunks of particles are steered,
+// moved and clamped, and each thread counts where the trails of its chunks end; then one
+// thread makes the bounces' draws in index order and cuts the rows into bands holding
+// about as many trail ends each; then each band's pixels of every trail are drawn. The
+// row counts are all zero between frames.
+struct SharedFrame {
+    LockedBuffer buffer;
+    int32_t live;
+    int32_t bands;
+    uint8_t hits[MAX_PARTICLES];
+    TrailRows rows[MAX_PARTICLES];
+    int32_t rowCounts[MAX_PARTICLE_THREADS][kCountedRows];
+    int32_t bandFirst[kMaxBands + 1];
+};
+SharedFrame shared;
+
+int32_t CountedRows() { return simHeight < 1 ? 1 : simHeight > kCountedRows ? kCountedRows : simHeight; }
+
+// Steps 1 to 5 (without the bounces' velocities) for one chunk of particles,
+// steering a block at a time: their arctangents, sines and cosines go through the array
+// forms, which give the bits of the scalar ones eight lanes at a time, and the rest of
+// Steer's arithmetic is done per particle exactly as Steer does it.
+void AdvanceChunk(int32_t chunk, int32_t thread) {
+    const int32_t first = chunk * kChunk;
+    const int32_t last = shared.live - first < kChunk ? shared.live : first + kChunk;
+    int32_t* const counts = shared.rowCounts[thread];
+    const int32_t countedRows = CountedRows();
     constexpr int32_t kBlock = 64;
     int32_t steered[kBlock];
     double vx[kBlock], vy[kBlock], dx[kBlock], dy[kBlock];
@@ -105,24 +185,87 @@ void AccelerateRange(int32_t first, int32_t last) {
             dy[n] = p.targetY - p.y;
             ++n;
         }
-        if (n == 0) continue;
-        Atan2Batch(vy, vx, heading, n);
-        Atan2Batch(dy, dx, bearing, n);
-        for (int32_t k = 0; k < n; ++k) {
-            if (vx[k] == 0 && vy[k] == 0) heading[k] = idleAngle;
-            if (dx[k] == 0 && dy[k] == 0) bearing[k] = idleAngle;
-            double error = bearing[k] - heading[k];
-            if (error > HALF_TURN) error = error - FULL_TURN;
-            if (error < -HALF_TURN) error = error + FULL_TURN;
-            turned[k] = heading[k] + STEER_GAIN * error;
+        if (n > 0) {
+            Atan2Batch(vy, vx, heading, n);
+            Atan2Batch(dy, dx, bearing, n);
+            for (int32_t k = 0; k < n; ++k) {
+                if (vx[k] == 0 && vy[k] == 0) heading[k] = idleAngle;
+                if (dx[k] == 0 && dy[k] == 0) bearing[k] = idleAngle;
+                double error = bearing[k] - heading[k];
+                if (error > HALF_TURN) error = error - FULL_TURN;
+                if (error < -HALF_TURN) error = error + FULL_TURN;
+                turned[k] = heading[k] + STEER_GAIN * error;
+            }
+            SinCosBatch(turned, sine, cosine, n);
+            for (int32_t k = 0; k < n; ++k) {
+                Particle& p = particles[steered[k]];
+                double speed = std::sqrt(vx[k] * vx[k] + vy[k] * vy[k]);
+                if (speed == 0) speed = RESTART_SPEED;
+                p.vx = speed * cosine[k];
+                p.vy = speed * sine[k];
+            }
         }
-        SinCosBatch(turned, sine, cosine, n);
+        for (int32_t j = start; j < end; ++j) {
+            Particle& p = particles[j];
+            shared.hits[j] = MoveAndClamp(p);
+            const TrailRows rows = TrailRowsOf(p.prevX, p.prevY, p.x, p.y);
+            shared.rows[j] = rows;
+            if (rows.first < rows.last) ++counts[rows.last - 2 < countedRows ? rows.last - 2 : countedRows - 1];
+        }
+    }
+}
+
+// Between the halves, on one thread: the bounces' draws in index order, and the bands.
+void MeetHalves(int32_t threads) {
+    for (int32_t j = 0; j < shared.live; ++j) {
+        if (shared.hits[j] != 0) ApplyBounces(particles[j], shared.hits[j]);
+    }
+    const int32_t countedRows = CountedRows();
+    const int32_t bands = shared.bands;
+    int64_t total = 0;
+    for (int32_t t = 0; t < threads; ++t)
+        for (int32_t r = 0; r < countedRows; ++r) total += shared.rowCounts[t][r];
+    shared.bandFirst[0] = 0;
+    int32_t band = 1;
+    int64_t below = 0;
+    for (int32_t r = 0; r < countedRows; ++r) {
+        for (int32_t t = 0; t < threads; ++t) {
+            below += shared.rowCounts[t][r];
+            shared.rowCounts[t][r] = 0;
+        }
+        while (band < bands && below * bands >= total * band) shared.bandFirst[band++] = r + 1;
+    }
+    while (band < bands) shared.bandFirst[band++] = countedRows;
+    shared.bandFirst[bands] = simHeight > countedRows ? simHeight : countedRows;
+    // Thin bands are widened, downwards first and then, at the bottom, upwards.
+    for (int32_t b = 1; b < bands; ++b) {
+        if (shared.bandFirst[b] < shared.bandFirst[b - 1] + kMinBandRows) shared.bandFirst[b] = shared.bandFirst[b - 1] + kMinBandRows;
+    }
+    for (int32_t b = bands - 1; b > 0; --b) {
+        if (shared.bandFirst[b] > shared.bandFirst[b + 1] - kMinBandRows) shared.bandFirst[b] = shared.bandFirst[b + 1] - kMinBandRows;
+        if (shared.bandFirst[b] < 0) shared.bandFirst[b] = 0;
+    }
+}
+
+// The second half: every trail, in index order, on one band's rows only.
+void DrawBand(int32_t band, int32_t) {
+    const int32_t first = shared.bandFirst[band], last = shared.bandFirst[band + 1];
+    if (first >= last) return;
+    // Which trails reach the band is gathered first without branches (a band holds an
+    // unpredictable mix of the particles), a block at a time.
+    constexpr int32_t kBlock = 256;
+    int32_t touching[kBlock];
+    for (int32_t start = 0; start < shared.live; start += kBlock) {
+        const int32_t end = shared.live - start < kBlock ? shared.live : start + kBlock;
+        int32_t n = 0;
+        for (int32_t j = start; j < end; ++j) {
+            const TrailRows rows = shared.rows[j];
+            touching[n] = j;
+            n += (rows.first < last) & (rows.last > first);
+        }
         for (int32_t k = 0; k < n; ++k) {
-            Particle& p = particles[steered[k]];
-            double speed = std::sqrt(vx[k] * vx[k] + vy[k] * vy[k]);
-            if (speed == 0) speed = RESTART_SPEED;
-            p.vx = speed * cosine[k];
-            p.vy = speed * sine[k];
+            const Particle& p = particles[touching[k]];
+            DrawTrailRows(shared.buffer, p.prevX, p.prevY, p.x, p.y, p.color, shared.rows[touching[k]], first, last);
         }
     }
 }
@@ -168,13 +311,19 @@ void AdvanceIdleAngle() {
     idleAngle = sum > HALF_TURN ? sum - FULL_TURN : sum;
 }
 
-// Each particle's steps depend on nothing but its own record until it moves; the draws of
-// the bounces and the trails' overlaps depend on the index order. So the first steps of all
-// particles run first, shared among the worker threads, and the rest in index order.
+// Each particle's steps depend on nothing but its own record until it moves, and the tests
+// of its bounces only on its position; the bounces' draws depend on the index order, and
+// where trails overlap the later one wins. So the motion is shared by ranges of particles,
+// the draws are made in order on one thread, and the trails are shared by bands of rows,
+// each band drawn in index order.
 void MoveParticles(const LockedBuffer& buffer) {
-    const int32_t live = LiveParticleCount();
-    RunParticleChunks(live, THREADED_MINIMUM, AccelerateRange);
-    for (int32_t j = 0; j < live; ++j) MoveAndDraw(buffer, particles[j]);
+    shared.buffer = buffer;
+    shared.live = LiveParticleCount();
+    if (shared.live == 0) return;
+    static const ParticleJob job{AdvanceChunk, MeetHalves, DrawBand};
+    const int32_t threads = shared.live < THREADED_MINIMUM ? 1 : ParticleThreads();
+    shared.bands = threads;
+    RunParticleJob(job, (shared.live + kChunk - 1) / kChunk, shared.bands, threads);
 }
 
 void MoveParticlesPlain(const LockedBuffer& buffer) {

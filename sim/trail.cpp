@@ -13,11 +13,12 @@ bool InInnerBox(double x, double y) {
     return x >= 5 && x < simWidth - 5 && y >= 3 && y < simHeight - 3;
 }
 
-}  // namespace
-
-void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
-               int32_t color) {
-    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return;
+// One trail, stepped along its major axis. With kClip, only pixels on rows first .. last-1
+// are written (the caller draws the other rows elsewhere); without, every pixel is, and no
+// pixel is tested.
+template <bool kClip>
+void Walk(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
+          int32_t first, int32_t last) {
     int32_t px = static_cast<int32_t>(prevX), py = static_cast<int32_t>(prevY);
     int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
     int32_t dx = cx - px, dy = cy - py;
@@ -35,21 +36,57 @@ void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x,
     const int32_t n = xMajor ? dx : dy;
     const int32_t minor = xMajor ? dy : dx;
     const int32_t m = std::abs(minor);
-    // Offsets of one step along each axis, and of the two side pixels.
+    // Offsets of one step along each axis, and of the two side pixels; with them, the
+    // rows each step moves by.
     const std::ptrdiff_t majorStep = xMajor ? 1 : pitch;
     const std::ptrdiff_t minorStep = (minor < 0 ? -1 : 1) * (xMajor ? pitch : 1);
     const std::ptrdiff_t sideOffset = xMajor ? pitch : 1;
+    const int32_t majorRows = xMajor ? 0 : 1;
+    const int32_t minorRows = xMajor ? (minor < 0 ? -1 : 1) : 0;
+    const int32_t sideRows = xMajor ? 1 : 0;
     uint8_t* p = buffer.bits + static_cast<std::ptrdiff_t>(py) * pitch + px;
+    int32_t row = py;
+    // The minor step is taken without a branch: whether e crosses zero follows the line's
+    // slope, which a branch predictor guesses wrong about half the time.
     int32_t e = -n;
     for (int32_t i = 0; i <= n; ++i) {
         e += m;
-        p[0] = centre;
-        p[-sideOffset] = side;
-        p[sideOffset] = side;
-        if (e >= 0) {
-            e -= n;
-            p += minorStep;
+        if (kClip) {
+            if (row >= first && row < last) p[0] = centre;
+            if (row - sideRows >= first && row - sideRows < last) p[-sideOffset] = side;
+            if (row + sideRows >= first && row + sideRows < last) p[sideOffset] = side;
+        } else {
+            p[0] = centre;
+            p[-sideOffset] = side;
+            p[sideOffset] = side;
         }
-        p += majorStep;
+        const int32_t step = ~(e >> 31);  // all ones when e >= 0
+        e -= n & step;
+        p += (minorStep & step) + majorStep;
+        row += (minorRows & step) + majorRows;
+    }
+}
+
+}  // namespace
+
+void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
+               int32_t color) {
+    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return;
+    Walk<false>(buffer, prevX, prevY, x, y, color, 0, 0);
+}
+
+TrailRows TrailRowsOf(double prevX, double prevY, double x, double y) {
+    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return TrailRows{0, 0};
+    const int32_t py = static_cast<int32_t>(prevY), cy = static_cast<int32_t>(y);
+    return py < cy ? TrailRows{py - 1, cy + 2} : TrailRows{cy - 1, py + 2};
+}
+
+void DrawTrailRows(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
+                   TrailRows rows, int32_t first, int32_t last) {
+    if (rows.first >= last || rows.last <= first || rows.first >= rows.last) return;
+    if (rows.first >= first && rows.last <= last) {
+        Walk<false>(buffer, prevX, prevY, x, y, color, 0, 0);
+    } else {
+        Walk<true>(buffer, prevX, prevY, x, y, color, first, last);
     }
 }

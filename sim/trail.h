@@ -13,3 +13,19 @@
 // color is 0..255. Used by MoveParticles.
 void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
                int32_t color);
+
+// Rows first .. last-1 hold every pixel of a trail; first == last when it draws nothing.
+struct TrailRows {
+    int32_t first, last;
+};
+
+// The rows the trail DrawTrail would draw from (prevX, prevY) to (x, y) can touch.
+TrailRows TrailRowsOf(double prevX, double prevY, double x, double y);
+
+// The pixels of that trail (rows: its TrailRowsOf) that lie on rows first .. last-1, and
+// no others. Drawing every trail in index order this way, band of rows by band of rows,
+// leaves every pixel as DrawTrail one trail after the other does: within a band the
+// later trail still overwrites the earlier. Used by MoveParticles to share the drawing
+// among threads.
+void DrawTrailRows(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
+                   TrailRows rows, int32_t first, int32_t last);

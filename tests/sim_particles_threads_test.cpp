@@ -5,6 +5,7 @@
 // records, the same pixels and the same generator state after every frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,13 +119,48 @@ TEST_F(ParticleThreadsTest, ThreadCountIsClampedAndChangeable) {
     EXPECT_EQ(ParticleThreads(), 16);
     SetParticleThreads(3);
     EXPECT_EQ(ParticleThreads(), 3);
-    // Every item is visited exactly once, whatever the split.
-    static int32_t visits[5000];
-    std::memset(visits, 0, sizeof visits);
-    RunParticleChunks(5000, 1, [](int32_t first, int32_t last) {
-        for (int32_t i = first; i < last; ++i) ++visits[i];
-    });
-    for (int32_t i = 0; i < 5000; ++i) ASSERT_EQ(visits[i], 1) << i;
+}
+
+// Every item of each half runs once, on a thread numbered below the thread count; the
+// meeting runs once, after every first-half item and before any second-half item.
+TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
+    constexpr int32_t kFirst = 37, kSecond = 11;
+    static std::atomic<int32_t> firstRuns[kFirst], secondRuns[kSecond];
+    static std::atomic<int32_t> firstDone, meetings, lateMeetings, earlySeconds, badThreads, threadCount;
+    for (int32_t threads : {1, 3, 4}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        SetParticleThreads(threads);
+        threadCount = threads;
+        lateMeetings = earlySeconds = badThreads = 0;
+        for (auto& r : firstRuns) r = 0;
+        for (auto& r : secondRuns) r = 0;
+        const ParticleJob job{
+            [](int32_t item, int32_t thread) {
+                if (thread < 0 || thread >= threadCount) ++badThreads;
+                ++firstRuns[item];
+                ++firstDone;
+            },
+            [](int32_t) {
+                if (firstDone != kFirst) ++lateMeetings;
+                ++meetings;
+            },
+            [](int32_t item, int32_t thread) {
+                if (thread < 0 || thread >= threadCount) ++badThreads;
+                if (meetings != 1) ++earlySeconds;
+                ++secondRuns[item];
+            }};
+        constexpr int32_t kRounds = 200;
+        for (int32_t round = 0; round < kRounds; ++round) {
+            firstDone = meetings = 0;
+            RunParticleJob(job, kFirst, kSecond, threads);
+            ASSERT_EQ(meetings, 1);
+        }
+        EXPECT_EQ(lateMeetings, 0);
+        EXPECT_EQ(earlySeconds, 0);
+        EXPECT_EQ(badThreads, 0);
+        for (const auto& r : firstRuns) EXPECT_EQ(r, kRounds);
+        for (const auto& r : secondRuns) EXPECT_EQ(r, kRounds);
+    }
 }
 
 }  // namespace
