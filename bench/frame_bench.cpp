@@ -3,7 +3,8 @@
 // The program's own start-up runs once (window, display mode, dialog, palette, scatter) on
 // SDL's offscreen driver; each iteration is one FrameStep: particles, kindling, burn and
 // Present. The calendar clock stands still and random events are off, so that every frame
-// does the same kind of work.
+// does the same kind of work. "headless" frames run the same steps with the layer told to
+// make no picture of the blits: the frame's own work without showing it.
 #include <cstdint>
 
 #include "app/app.h"
@@ -32,7 +33,10 @@ bool Started() {
     return started;
 }
 
-void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads) {
+// One frame at a time of the program at this resolution, with the steering shared on
+// `threads` threads; with `picture` false the window blits make no picture (the frame
+// without showing it).
+void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads, bool picture) {
     if (!Started()) {
         state.SkipWithError("the program did not start headless");
         return;
@@ -52,22 +56,32 @@ void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads) {
     const int32_t before = ParticleThreads();
     SetParticleThreads(threads);
     for (int32_t i = 0; i < 20; ++i) FrameStep();  // the mode change, and the swarm under way
+    portable::DiscardWindowPixels(!picture);
     for (auto _ : state) {
         FrameStep();
         benchmark::ClobberMemory();
     }
+    portable::DiscardWindowPixels(false);
     SetParticleThreads(before);
 }
 
 const bool registered = [] {
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const std::string label = SizeLabel(resolutionTable[i].width, resolutionTable[i].height);
-        AddStage("frame/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1); });
-        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads); }, true);
+        AddStage("frame/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, true); });
+        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads, true); }, true);
+        AddStage("frame/headless/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, false); });
+        AddStage("frame/headless/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads, false); },
+                 true);
     }
-    AddRatio("frame 1600x1200, 10000 following / copy8", "frame/1thread/1600x1200", "copy8/1600x1200", 0);
-    AddRatio("frame 1600x1200, " + std::to_string(kFrameThreads) + " threads / copy8", "frame/threads/1600x1200",
+    const std::string threads = std::to_string(kFrameThreads) + " threads";
+    AddRatio("frame 1600x1200, 10000 following, headless, 1 thread / copy8", "frame/headless/1thread/1600x1200",
+             "copy8/1600x1200", 0);
+    AddRatio("frame 1600x1200, 10000 following, headless, " + threads + " / copy8", "frame/headless/threads/1600x1200",
              "copy8/1600x1200", 12);
+    AddRatio("frame 1600x1200, 10000 following, shown, 1 thread / copy8", "frame/1thread/1600x1200", "copy8/1600x1200", 0);
+    AddRatio("frame 1600x1200, 10000 following, shown, " + threads + " / copy8", "frame/threads/1600x1200",
+             "copy8/1600x1200", 0);
     return true;
 }();
 

@@ -1,19 +1,35 @@
 // particle_workers.cpp -- a fixed pool of worker threads, woken once per frame for the particles
 //
-// The items of a round are claimed one at a time by whichever thread is free, the caller
-// included, so a worker that wakes late (a sleeping core can take a long while on a busy
-// machine) only takes fewer items instead of holding the others up. Claims carry the
-// round's number, so a worker still busy with an old round can never take a new one's items.
+// Every item of a round is claimed once, by compare-and-swap on a word that holds the
+// round's number, so a worker still busy with an old round can never take a new one's
+// items. First-half items of an owned job go to their own thread (item % threads) while it
+// keeps up: the particles of a chunk then stay in one core's caches from the targets to
+// the motion, frame after frame. Once a round is kStealAfter old, or for jobs without
+// owners, any thread takes what is left, so a worker that wakes late (a sleeping core can
+// take a long while on a busy machine) only takes fewer items instead of holding others up.
 #include "sim/particle_workers.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int32_t kMaxThreads = MAX_PARTICLE_THREADS;
+constexpr int32_t kMaxItems = MAX_PARTICLE_ITEMS;
+// How long an owned item waits for its own thread before another may take it.
+constexpr auto kStealAfter = std::chrono::microseconds(50);
+// How long a worker looks out for the next round before it sleeps. Rounds come in pairs
+// (the targets, then the motion), a few microseconds apart; waking a sleeping worker costs
+// the waker tens of microseconds and the worker often a hundred or more. Longer spins
+// were tried: on the shared virtual machines this runs on, threads that spin for
+// milliseconds lose their cores for whole rounds at a time.
+constexpr auto kSpinAfterRound = std::chrono::microseconds(250);
+
 // One turn of a spin loop: tells the core (and its other hardware thread) that this one
 // is only waiting.
 inline void Relax() {
@@ -31,26 +47,27 @@ void WaitFor(Ready ready) {
     }
 }
 
-// One half of a round: its items, the next to claim (the round's number in the upper half
-// of the word), and how many are done.
+// One half of a round: its items, each open (2 * round) or claimed (2 * round + 1) in its
+// word, and how many are done.
 struct Half {
-    std::atomic<uint64_t> next{0};
+    std::atomic<uint64_t> state[kMaxItems] = {};
     std::atomic<int32_t> done{0};
     std::atomic<int32_t> items{0};
+    std::atomic<uint32_t> round{0};
 
-    void Start(uint32_t round, int32_t count) {
+    void Start(uint32_t number, int32_t count) {
+        round.store(number, std::memory_order_relaxed);
         items.store(count, std::memory_order_relaxed);
         done.store(0, std::memory_order_relaxed);
-        next.store(uint64_t{round} << 32, std::memory_order_release);
+        for (int32_t i = 0; i < count; ++i) state[i].store(uint64_t{number} << 1, std::memory_order_relaxed);
     }
-    // The next item of round `round`, or -1 when it has none left or is over.
-    int32_t Claim(uint32_t round) {
-        uint64_t current = next.load(std::memory_order_acquire);
-        for (;;) {
-            if (uint32_t(current >> 32) != round || int32_t(uint32_t(current)) >= items.load(std::memory_order_relaxed)) return -1;
-            if (next.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel)) return int32_t(uint32_t(current));
-        }
+    // Claims item i of round `number`; false when it is taken or belongs to another round.
+    bool Claim(uint32_t number, int32_t i) {
+        uint64_t open = uint64_t{number} << 1;
+        return state[i].load(std::memory_order_relaxed) == open &&
+               state[i].compare_exchange_strong(open, open | 1, std::memory_order_acq_rel);
     }
+    int32_t Items() const { return items.load(std::memory_order_relaxed); }
 };
 
 // The pool: its threads, and the job of the current round. Made on first use and joined at
@@ -85,53 +102,74 @@ public:
         const uint32_t round = posted_.load(std::memory_order_relaxed) + 1;
         job_.store(&job, std::memory_order_relaxed);
         threadsInRound_.store(threads, std::memory_order_relaxed);
+        postedAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
         first_.Start(round, firstItems);
         second_.Start(round, secondItems);
         posted_.store(round);
+        // One sleeper is woken here and each woken worker wakes the next: a wake-up costs the
+        // waker tens of microseconds, which the caller would otherwise pay once per worker.
         {
             std::lock_guard<std::mutex> hold(mutex_);
-            if (sleepers_ > 0) wake_.notify_all();
+            if (sleepers_ > 0) wake_.notify_one();
         }
         Take(0, round, job, threads);
         WaitFor([&] { return opened_.load(std::memory_order_acquire) == round; });
-        WaitFor([&] { return second_.done.load(std::memory_order_acquire) == second_.items.load(std::memory_order_relaxed); });
+        WaitFor([&] { return second_.done.load(std::memory_order_acquire) == second_.Items(); });
     }
 
 private:
-    // Thread `thread`'s share of round `round`: first-half items while there are any (the
-    // thread finishing the last one runs the meeting and opens the second half), then
-    // second-half items.
-    void Take(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads) {
-        for (int32_t item; (item = first_.Claim(round)) >= 0;) {
-            job.first(item, thread);
-            if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == first_.items.load(std::memory_order_relaxed)) {
-                if (job.meet != nullptr) job.meet(threads);
-                opened_.store(round, std::memory_order_release);
-            }
+    bool MayTakeAny(const ParticleJob& job) const {
+        if (!job.ownedItems) return true;
+        const Clock::duration age(Clock::now().time_since_epoch().count() - postedAt_.load(std::memory_order_relaxed));
+        return age >= kStealAfter;
+    }
+
+    // Runs first-half item i when this thread claims it; the thread finishing the last one
+    // runs the meeting and opens the second half.
+    void RunFirst(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads, int32_t i) {
+        if (!first_.Claim(round, i)) return;
+        job.first(i, thread);
+        if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == first_.Items()) {
+            if (job.meet != nullptr) job.meet(threads);
+            opened_.store(round, std::memory_order_release);
         }
+    }
+
+    // Thread `thread`'s share of round `round`: its own first-half items, then any left
+    // (at once, or once the round is old enough), then second-half items.
+    void Take(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads) {
+        const int32_t items = first_.Items();
+        const bool owned = job.ownedItems;
+        for (int32_t i = owned ? thread : 0; i < items; i += owned ? threads : 1) RunFirst(thread, round, job, threads, i);
         // Only items claimed and being worked on are waited for; a round that is over
         // (the caller has returned) is left at once.
         WaitFor([&] {
-            const uint32_t opened = opened_.load(std::memory_order_acquire);
-            return opened == round || uint32_t(first_.next.load(std::memory_order_acquire) >> 32) != round;
+            if (opened_.load(std::memory_order_acquire) == round || first_.round.load() != round) return true;
+            if (!MayTakeAny(job)) return false;
+            for (int32_t i = 0; i < items; ++i) RunFirst(thread, round, job, threads, i);
+            return opened_.load(std::memory_order_acquire) == round || first_.round.load() != round;
         });
-        for (int32_t item; (item = second_.Claim(round)) >= 0;) {
-            job.second(item, thread);
+        for (int32_t i = 0; i < second_.Items(); ++i) {
+            if (!second_.Claim(round, i)) continue;
+            job.second(i, thread);
             second_.done.fetch_add(1, std::memory_order_acq_rel);
         }
     }
 
-    // Worker `index` (1 ..): sleeps until the next round, and takes items of it while it
-    // has some. (Spinning between rounds instead was tried: on the shared virtual machines
-    // this runs on, spinning threads lost their cores for whole rounds at a time.)
+    // Worker `index` (1 ..): looks out for the next round for a little while, then sleeps
+    // until one comes, and takes items of it while it has some.
     void Work(int32_t index) {
         uint32_t seen = 0;
         for (;;) {
-            {
+            const Clock::time_point spinUntil = Clock::now() + kSpinAfterRound;
+            for (int32_t spins = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spins) {
+                Relax();
+                if ((spins & 63) != 63 || Clock::now() < spinUntil) continue;
                 std::unique_lock<std::mutex> hold(mutex_);
                 ++sleepers_;
                 wake_.wait(hold, [&] { return stopping_.load() || posted_.load() != seen; });
                 --sleepers_;
+                if (sleepers_ > 0) wake_.notify_one();
             }
             if (stopping_.load()) return;
             seen = posted_.load(std::memory_order_acquire);
@@ -149,6 +187,7 @@ private:
     int32_t sleepers_ = 0;  // workers asleep on wake_
     std::atomic<bool> stopping_{false};
     std::atomic<uint32_t> posted_{0};  // the latest round
+    std::atomic<Clock::rep> postedAt_{0};
     std::atomic<const ParticleJob*> job_{nullptr};
     std::atomic<int32_t> threadsInRound_{1};
     Half first_, second_;
@@ -163,8 +202,8 @@ Pool& ThePool() {
 }  // namespace
 
 void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
-    if (firstItems < 1) firstItems = 1;
-    if (secondItems < 0) secondItems = 0;
+    firstItems = firstItems < 1 ? 1 : firstItems > kMaxItems ? kMaxItems : firstItems;
+    secondItems = secondItems < 0 ? 0 : secondItems > kMaxItems ? kMaxItems : secondItems;
     const int32_t available = ThePool().Threads();
     threads = threads > available ? available : threads;
     if (threads <= 1) {

@@ -11,20 +11,28 @@
 // The most threads that can share a frame, the caller included.
 constexpr int32_t MAX_PARTICLE_THREADS = 16;
 
-// One frame's shared motion in two halves of numbered items: every item of the first half
-// runs once, on whichever thread claims it; once all have finished, the thread that
-// finished the last one runs `meet`; then every item of the second half runs once. The
-// functions are told which thread runs them (0 is the caller), out of `threads`.
+// The most items either half of a job can have; RunParticleJob runs no more than these.
+constexpr int32_t MAX_PARTICLE_ITEMS = 64;
+
+// One round of shared work in two halves of numbered items: every item of the first half
+// runs once; once all have finished, the thread that finished the last one runs `meet`
+// (when not null); then every item of the second half runs once (when `second` is not
+// null). The functions are told which thread runs them (0 is the caller). With
+// ownedItems, first-half item i is left to thread i % threads for a while, so that the
+// same particles stay with the same core from round to round; otherwise, and after that
+// while, whichever thread is free takes it.
 struct ParticleJob {
     void (*first)(int32_t item, int32_t thread);
     void (*meet)(int32_t threads);
     void (*second)(int32_t item, int32_t thread);
+    bool ownedItems;
 };
 
-// Runs the job with firstItems (at least 1) and secondItems items on up to `threads`
-// threads (clamped into 1 .. ParticleThreads()), and returns when all are done. The caller
-// takes items too; workers take what is left when they wake. With one thread the caller
-// runs every item in order. Called by MoveParticles.
+// Runs the job with firstItems (1 .. MAX_PARTICLE_ITEMS) and secondItems (0 ..
+// MAX_PARTICLE_ITEMS) items on up to `threads` threads (clamped into 1 ..
+// ParticleThreads()), and returns when all are done. The caller takes items too; workers
+// take what is theirs or left when they wake. With one thread the caller runs every item
+// in order. Called by AssignTargets and MoveParticles.
 void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads);
 
 // How many threads share the work, the caller included: 1 to 16 (others are clamped).

@@ -137,6 +137,8 @@ constexpr int32_t kCountedRows = 2048;
 // lower than kMinBandRows: a trail that crosses into a second band is walked once for each,
 // which costs more than an uneven split once bands get as thin as trails are long.
 constexpr int32_t kChunk = 512;
+static_assert((MAX_PARTICLES + kChunk - 1) / kChunk <= MAX_PARTICLE_ITEMS, "a job holds every chunk");
+static_assert(MAX_PARTICLE_THREADS <= MAX_PARTICLE_ITEMS, "a job holds every band");
 constexpr int32_t kMaxBands = MAX_PARTICLE_THREADS;
 constexpr int32_t kMinBandRows = 48;
 
@@ -150,13 +152,39 @@ struct SharedFrame {
     int32_t live;
     int32_t bands;
     uint8_t hits[MAX_PARTICLES];
-    TrailRows rows[MAX_PARTICLES];
+    TrailLine lines[MAX_PARTICLES];  // the trails, kept apart so that drawing reads no records
     int32_t rowCounts[MAX_PARTICLE_THREADS][kCountedRows];
     int32_t bandFirst[kMaxBands + 1];
 };
 SharedFrame shared;
 
 int32_t CountedRows() { return simHeight < 1 ? 1 : simHeight > kCountedRows ? kCountedRows : simHeight; }
+
+int32_t ChunkCount() { return (shared.live + kChunk - 1) / kChunk; }
+
+// Targets and flags of one chunk's particles. Leaders are only read, and nothing moves
+// while targets are given, so chunks can be done in any order on any thread.
+void AssignChunk(int32_t chunk, int32_t) {
+    const int32_t first = chunk * kChunk;
+    const int32_t last = shared.live - first < kChunk ? shared.live : first + kChunk;
+    const int32_t mask = multipleLeaders ? 63 : 32767;
+    const int32_t gravity = gravityOn ? PARTICLE_GRAVITY : 0;
+    for (int32_t j = first; j < last; ++j) {
+        Particle& p = particles[j];
+        if (followLeader && (j & mask) != 0) {
+            const Particle& leader = particles[j & ~mask];
+            p.targetX = leader.x;
+            p.targetY = leader.y;
+            p.flags = PARTICLE_FOLLOW | gravity;
+        } else if (leftButtonDown) {
+            p.targetX = mouseX;
+            p.targetY = mouseY;
+            p.flags = PARTICLE_FOLLOW | gravity;
+        } else {
+            p.flags = gravity;
+        }
+    }
+}
 
 // Steps 1 to 5 (without the bounces' velocities) for one chunk of particles,
 // steering a block at a time: their arctangents, sines and cosines go through the array
@@ -208,9 +236,9 @@ void AdvanceChunk(int32_t chunk, int32_t thread) {
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
             shared.hits[j] = MoveAndClamp(p);
-            const TrailRows rows = TrailRowsOf(p.prevX, p.prevY, p.x, p.y);
-            shared.rows[j] = rows;
-            if (rows.first < rows.last) ++counts[rows.last - 2 < countedRows ? rows.last - 2 : countedRows - 1];
+            const TrailLine line = TrailLineOf(p.prevX, p.prevY, p.x, p.y, p.color);
+            shared.lines[j] = line;
+            if (line.px >= 0) ++counts[line.cy < countedRows ? line.cy : countedRows - 1];
         }
     }
 }
@@ -259,14 +287,12 @@ void DrawBand(int32_t band, int32_t) {
         const int32_t end = shared.live - start < kBlock ? shared.live : start + kBlock;
         int32_t n = 0;
         for (int32_t j = start; j < end; ++j) {
-            const TrailRows rows = shared.rows[j];
+            const TrailLine& line = shared.lines[j];
+            const TrailRows rows = RowsOf(line);
             touching[n] = j;
-            n += (rows.first < last) & (rows.last > first);
+            n += (line.px >= 0) & (rows.first < last) & (rows.last > first);
         }
-        for (int32_t k = 0; k < n; ++k) {
-            const Particle& p = particles[touching[k]];
-            DrawTrailRows(shared.buffer, p.prevX, p.prevY, p.x, p.y, p.color, shared.rows[touching[k]], first, last);
-        }
+        for (int32_t k = 0; k < n; ++k) DrawTrailRows(shared.buffer, shared.lines[touching[k]], first, last);
     }
 }
 
@@ -286,24 +312,10 @@ int32_t LiveParticleCount() {
 }
 
 void AssignTargets() {
-    const int32_t mask = multipleLeaders ? 63 : 32767;
-    const int32_t gravity = gravityOn ? PARTICLE_GRAVITY : 0;
-    const int32_t live = LiveParticleCount();
-    for (int32_t j = 0; j < live; ++j) {
-        Particle& p = particles[j];
-        if (followLeader && (j & mask) != 0) {
-            const Particle& leader = particles[j & ~mask];
-            p.targetX = leader.x;
-            p.targetY = leader.y;
-            p.flags = PARTICLE_FOLLOW | gravity;
-        } else if (leftButtonDown) {
-            p.targetX = mouseX;
-            p.targetY = mouseY;
-            p.flags = PARTICLE_FOLLOW | gravity;
-        } else {
-            p.flags = gravity;
-        }
-    }
+    shared.live = LiveParticleCount();
+    if (shared.live == 0) return;
+    static const ParticleJob job{AssignChunk, nullptr, nullptr, true};
+    RunParticleJob(job, ChunkCount(), 0, shared.live < THREADED_MINIMUM ? 1 : ParticleThreads());
 }
 
 void AdvanceIdleAngle() {
@@ -320,10 +332,10 @@ void MoveParticles(const LockedBuffer& buffer) {
     shared.buffer = buffer;
     shared.live = LiveParticleCount();
     if (shared.live == 0) return;
-    static const ParticleJob job{AdvanceChunk, MeetHalves, DrawBand};
+    static const ParticleJob job{AdvanceChunk, MeetHalves, DrawBand, true};
     const int32_t threads = shared.live < THREADED_MINIMUM ? 1 : ParticleThreads();
     shared.bands = threads;
-    RunParticleJob(job, (shared.live + kChunk - 1) / kChunk, shared.bands, threads);
+    RunParticleJob(job, ChunkCount(), shared.bands, threads);
 }
 
 void MoveParticlesPlain(const LockedBuffer& buffer) {

@@ -17,19 +17,17 @@ bool InInnerBox(double x, double y) {
 // are written (the caller draws the other rows elsewhere); without, every pixel is, and no
 // pixel is tested.
 template <bool kClip>
-void Walk(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
-          int32_t first, int32_t last) {
-    int32_t px = static_cast<int32_t>(prevX), py = static_cast<int32_t>(prevY);
-    int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
-    int32_t dx = cx - px, dy = cy - py;
-    const uint8_t centre = static_cast<uint8_t>(color & 255);
-    const uint8_t side = edgeShade[color & 255];
+void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int32_t last) {
+    int32_t px = line.px, py = line.py;
+    int32_t dx = line.cx - px, dy = line.cy - py;
+    const uint8_t centre = static_cast<uint8_t>(line.color & 255);
+    const uint8_t side = edgeShade[line.color & 255];
     const std::ptrdiff_t pitch = buffer.pitch;
     const bool xMajor = std::abs(dy) < std::abs(dx);
     // Walk with the major coordinate increasing, from whichever end is lower along it.
     if ((xMajor ? dx : dy) < 0) {
-        px = cx;
-        py = cy;
+        px = line.cx;
+        py = line.cy;
         dx = -dx;
         dy = -dy;
     }
@@ -69,24 +67,25 @@ void Walk(const LockedBuffer& buffer, double prevX, double prevY, double x, doub
 
 }  // namespace
 
+TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int32_t color) {
+    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return TrailLine{-1, 0, 0, 0, color};
+    return TrailLine{static_cast<int32_t>(prevX), static_cast<int32_t>(prevY), static_cast<int32_t>(x),
+                     static_cast<int32_t>(y), color};
+}
+
 void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
                int32_t color) {
-    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return;
-    Walk<false>(buffer, prevX, prevY, x, y, color, 0, 0);
+    const TrailLine line = TrailLineOf(prevX, prevY, x, y, color);
+    if (line.px >= 0) Walk<false>(buffer, line, 0, 0);
 }
 
-TrailRows TrailRowsOf(double prevX, double prevY, double x, double y) {
-    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return TrailRows{0, 0};
-    const int32_t py = static_cast<int32_t>(prevY), cy = static_cast<int32_t>(y);
-    return py < cy ? TrailRows{py - 1, cy + 2} : TrailRows{cy - 1, py + 2};
-}
-
-void DrawTrailRows(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
-                   TrailRows rows, int32_t first, int32_t last) {
-    if (rows.first >= last || rows.last <= first || rows.first >= rows.last) return;
+void DrawTrailRows(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int32_t last) {
+    if (line.px < 0) return;
+    const TrailRows rows = RowsOf(line);
+    if (rows.first >= last || rows.last <= first) return;
     if (rows.first >= first && rows.last <= last) {
-        Walk<false>(buffer, prevX, prevY, x, y, color, 0, 0);
+        Walk<false>(buffer, line, 0, 0);
     } else {
-        Walk<true>(buffer, prevX, prevY, x, y, color, first, last);
+        Walk<true>(buffer, line, first, last);
     }
 }

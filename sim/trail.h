@@ -14,18 +14,24 @@
 void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
                int32_t color);
 
-// Rows first .. last-1 hold every pixel of a trail; first == last when it draws nothing.
+// A trail as DrawTrail draws it: both ends truncated toward zero, and its colour; px is -1
+// when the trail draws nothing (an end outside the inner box).
+struct TrailLine {
+    int32_t px, py, cx, cy;
+    int32_t color;
+};
+TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int32_t color);
+
+// Rows first .. last-1 hold every pixel of a trail that is drawn.
 struct TrailRows {
     int32_t first, last;
 };
+inline TrailRows RowsOf(const TrailLine& line) {
+    return line.py < line.cy ? TrailRows{line.py - 1, line.cy + 2} : TrailRows{line.cy - 1, line.py + 2};
+}
 
-// The rows the trail DrawTrail would draw from (prevX, prevY) to (x, y) can touch.
-TrailRows TrailRowsOf(double prevX, double prevY, double x, double y);
-
-// The pixels of that trail (rows: its TrailRowsOf) that lie on rows first .. last-1, and
-// no others. Drawing every trail in index order this way, band of rows by band of rows,
-// leaves every pixel as DrawTrail one trail after the other does: within a band the
-// later trail still overwrites the earlier. Used by MoveParticles to share the drawing
-// among threads.
-void DrawTrailRows(const LockedBuffer& buffer, double prevX, double prevY, double x, double y, int32_t color,
-                   TrailRows rows, int32_t first, int32_t last);
+// The pixels of a trail that lie on rows first .. last-1, and no others. Drawing every
+// trail in index order this way, band of rows by band of rows, leaves every pixel as
+// DrawTrail one trail after the other does: within a band the later trail still
+// overwrites the earlier. Used by MoveParticles to share the drawing among threads.
+void DrawTrailRows(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int32_t last);

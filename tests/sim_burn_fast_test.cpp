@@ -14,6 +14,7 @@
 
 #include "sim/burn.h"
 #include "sim/burn_dispatch.h"
+#include "sim/particle_workers.h"
 #include "sim/random.h"
 #include "sim/state.h"
 
@@ -344,6 +345,41 @@ TEST(BurnFastEquality, ManyFramesInARowStayIdentical) {
             }
         }
     }
+}
+
+// With several threads the rows are burned in bands at once: the same bytes, flags and
+// draws on any thread count, where sparks fire everywhere (and so meet the bands' edges,
+// share columns with the spark above, and throw heat across them), on random heat, and
+// where the buffer is padded, misaligned or only just tall enough to be cut.
+TEST(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
+    const int32_t before = ParticleThreads();
+    const std::vector<Shape> shapes = {{640, 480, 640, 0}, {320, 240, 352, 5}, {1600, 1200, 1600, 0},
+                                       {100, 68, 104, 3}, {100, 67, 100, 0}, {800, 600, 800, 0}};
+    for (int32_t threads : {1, 2, 3, 4, 8}) {
+        SetParticleThreads(threads);
+        for (Fill fill : {Fill::Sparks, Fill::Random, Fill::Sparse}) {
+            for (const Shape& s : shapes) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + " " + std::to_string(s.width) + "x" +
+                             std::to_string(s.height) + " fill " + std::to_string(static_cast<int>(fill)));
+                std::mt19937 gen(static_cast<uint32_t>(threads * 131 + s.height));
+                Frame frame(s.width, s.height, s.pitch, s.offset);
+                FillFrame(frame, fill, gen);
+                Frame twin = frame;
+                ExpectSameBurn(frame, twin, RandomFlags(gen, false), static_cast<uint32_t>(7 + threads), BurnPath::Best);
+                if (HasFatalFailure()) break;
+            }
+        }
+        // The same column for many rows in a row: each spark's pixel is the spark above's.
+        for (const Shape& s : {Shape{20, 200, 20, 0}, Shape{12, 300, 12, 0}}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + " narrow " + std::to_string(s.width));
+            std::mt19937 gen(5);
+            Frame frame(s.width, s.height, s.pitch, s.offset);
+            FillFrame(frame, Fill::Sparks, gen);
+            Frame twin = frame;
+            ExpectSameBurn(frame, twin, RandomFlags(gen, false), 99, BurnPath::Best);
+        }
+    }
+    SetParticleThreads(before);
 }
 
 // Best picks a path the CPU runs, and a path it cannot run is refused without a change.

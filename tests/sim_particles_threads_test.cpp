@@ -148,7 +148,8 @@ TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
                 if (thread < 0 || thread >= threadCount) ++badThreads;
                 if (meetings != 1) ++earlySeconds;
                 ++secondRuns[item];
-            }};
+            },
+            false};
         constexpr int32_t kRounds = 200;
         for (int32_t round = 0; round < kRounds; ++round) {
             firstDone = meetings = 0;

@@ -18,6 +18,10 @@ namespace portable {
 // first window or DirectDraw object.
 void UseHeadlessVideo();
 
+// Blits onto windows succeed and leave the window as it is, from now on (or again write
+// their pixels, with false): a frame can then be timed without making its picture.
+void DiscardWindowPixels(bool discard);
+
 // SetDisplayMode refuses this size (any depth) from now on, as a driver without the mode
 // would; ClearRefusedModes accepts every size that fits the desktop again.
 void RefuseDisplayMode(int32_t width, int32_t height);

@@ -134,6 +134,7 @@ struct PortableLayer {
     bool videoTried = false;
     bool videoReady = false;
     bool headless = false;
+    bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
 
     std::vector<HWND> windows;    // live windows, in creation order
     std::vector<HWND> graveyard;  // destroyed windows waiting to be freed

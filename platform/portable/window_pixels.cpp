@@ -56,6 +56,7 @@ void FlushWindow(HWND window) {
 bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface) return false;
+    if (Layer().discardWindowPixels) return true;
     // Client pixels are the surface's own, except on a full-screen window, where SDL's
     // surface covers the desktop and the client is the display mode.
     const int32_t right = std::min(x + width, surface->w);
@@ -84,6 +85,7 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
                           int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    if (Layer().discardWindowPixels) return true;
     const int32_t left = std::max(x, 0), right = std::min(x + width, surface->w);
     const int32_t top = std::max(y, 0), bottom = std::min(y + height, surface->h);
     window->drawn = true;
@@ -210,6 +212,7 @@ void PresentPrimary(SurfaceObject* primary) {
     PortableLayer& layer = Layer();
     HWND window = LiveWindow(layer.exclusiveWindow);
     if (!window || !window->fullScreenDisplay || !primary || primary->width <= 0 || primary->height <= 0) return;
+    if (layer.discardWindowPixels) return;
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
     thread_local std::vector<uint32_t> picture;
