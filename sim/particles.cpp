@@ -236,8 +236,15 @@ void AdvanceChunk(int32_t chunk, int32_t thread) {
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
             shared.hits[j] = MoveAndClamp(p);
+            // Field by field: a copy of the whole record goes through the stack, and its one
+            // wide load then waits for every store before it.
             const TrailLine line = TrailLineOf(p.prevX, p.prevY, p.x, p.y, p.color);
-            shared.lines[j] = line;
+            TrailLine& out = shared.lines[j];
+            out.px = line.px;
+            out.py = line.py;
+            out.cx = line.cx;
+            out.cy = line.cy;
+            out.color = line.color;
             if (line.px >= 0) ++counts[line.cy < countedRows ? line.cy : countedRows - 1];
         }
     }

@@ -6,13 +6,6 @@
 
 namespace {
 
-// The box in which a whole three-pixel line stays inside the drawable area. Compared on
-// the doubles, which for finite values is the same as comparing their truncations, and
-// keeps a NaN or huge coordinate from ever being converted.
-bool InInnerBox(double x, double y) {
-    return x >= 5 && x < simWidth - 5 && y >= 3 && y < simHeight - 3;
-}
-
 // One trail, stepped along its major axis. With kClip, only pixels on rows first .. last-1
 // are written (the caller draws the other rows elsewhere); without, every pixel is, and no
 // pixel is tested.
@@ -66,12 +59,6 @@ void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int3
 }
 
 }  // namespace
-
-TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int32_t color) {
-    if (!InInnerBox(prevX, prevY) || !InInnerBox(x, y)) return TrailLine{-1, 0, 0, 0, color};
-    return TrailLine{static_cast<int32_t>(prevX), static_cast<int32_t>(prevY), static_cast<int32_t>(x),
-                     static_cast<int32_t>(y), color};
-}
 
 void DrawTrail(const LockedBuffer& buffer, double prevX, double prevY, double x, double y,
                int32_t color) {

@@ -20,7 +20,19 @@ struct TrailLine {
     int32_t px, py, cx, cy;
     int32_t color;
 };
-TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int32_t color);
+// (Inline: MoveParticles makes one per particle, and a call would hand the five fields
+// back through memory.)
+inline TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int32_t color) {
+    // The box in which a whole three-pixel line stays inside the drawable area. Compared on
+    // the doubles, which for finite values is the same as comparing their truncations, and
+    // keeps a NaN or huge coordinate from ever being converted.
+    const auto inside = [](double px, double py) {
+        return px >= 5 && px < simWidth - 5 && py >= 3 && py < simHeight - 3;
+    };
+    if (!inside(prevX, prevY) || !inside(x, y)) return TrailLine{-1, 0, 0, 0, color};
+    return TrailLine{static_cast<int32_t>(prevX), static_cast<int32_t>(prevY), static_cast<int32_t>(x),
+                     static_cast<int32_t>(y), color};
+}
 
 // Rows first .. last-1 hold every pixel of a trail that is drawn.
 struct TrailRows {
