@@ -311,4 +311,35 @@ TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     DestroyWindow(window);
 }
 
+// With the layer told to discard window pixels a blit succeeds and the window keeps what
+// it showed; afterwards blits show their pixels again.
+TEST(PaletteBlit, DiscardedWindowPixelsLeaveTheWindowAsItWas) {
+    HWND window = MakeTestWindow(80, 60);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    void* bits = nullptr;
+    HBITMAP section = MakeSection(40, 30, 8, 5, &bits);
+    ASSERT_NE(section, nullptr);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, section);
+    HDC dest = GetDC(window);
+    std::vector<uint32_t> before, during, after;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(portable::ReadWindowPixels(window, &before, &w, &h));
+    portable::DiscardWindowPixels(true);
+    EXPECT_TRUE(BitBlt(dest, 0, 0, 40, 30, source, 0, 0, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dest, 0, 0, 80, 60, source, 0, 0, 40, 30, SRCCOPY));
+    ASSERT_TRUE(portable::ReadWindowPixels(window, &during, &w, &h));
+    portable::DiscardWindowPixels(false);
+    EXPECT_TRUE(BitBlt(dest, 0, 0, 40, 30, source, 0, 0, SRCCOPY));
+    ASSERT_TRUE(portable::ReadWindowPixels(window, &after, &w, &h));
+    EXPECT_TRUE(during == before);
+    EXPECT_FALSE(after == before);
+    ReleaseDC(window, dest);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(section);
+    DestroyWindow(window);
+}
+
 }  // namespace

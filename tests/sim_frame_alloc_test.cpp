@@ -35,10 +35,15 @@ TEST(FrameAllocation, NoBurnPathAllocatesDuringAPass) {
     simWidth = width;
     simHeight = height;
     sim::srand(3);
-    for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512, BurnPath::Best}) {
-        ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
-        EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path);
+    // On one thread, and in bands on four (the workers are started before counting).
+    for (int32_t threads : {1, 4}) {
+        SetParticleThreads(threads);
+        for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512, BurnPath::Best}) {
+            ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
+            EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path) << " on " << threads << " threads";
+        }
     }
+    SetParticleThreads(1);
     // The counter itself works: a vector allocates.
     countingAllocations = true;
     allocationsCounted = 0;
