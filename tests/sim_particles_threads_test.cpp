@@ -121,14 +121,16 @@ TEST_F(ParticleThreadsTest, ThreadCountIsClampedAndChangeable) {
     EXPECT_EQ(ParticleThreads(), 3);
 }
 
-// Every item of each half runs once, on a thread numbered below the thread count; the
-// meeting runs once, after every first-half item and before any second-half item.
+// Every item of each half runs once, on a thread numbered below the thread count, whether
+// first-half items have owners or not; the meeting runs once, after every first-half item
+// and before any second-half item.
 TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
     constexpr int32_t kFirst = 37, kSecond = 11;
     static std::atomic<int32_t> firstRuns[kFirst], secondRuns[kSecond];
     static std::atomic<int32_t> firstDone, meetings, lateMeetings, earlySeconds, badThreads, threadCount;
-    for (int32_t threads : {1, 3, 4}) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
+    for (int32_t threads : {1, 3, 4})
+    for (bool owned : {false, true}) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + (owned ? " owned" : " shared"));
         SetParticleThreads(threads);
         threadCount = threads;
         lateMeetings = earlySeconds = badThreads = 0;
@@ -149,7 +151,7 @@ TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
                 if (meetings != 1) ++earlySeconds;
                 ++secondRuns[item];
             },
-            false};
+            owned};
         constexpr int32_t kRounds = 200;
         for (int32_t round = 0; round < kRounds; ++round) {
             firstDone = meetings = 0;
