@@ -5,6 +5,7 @@
 // Present. The calendar clock stands still and random events are off, so that every frame
 // does the same kind of work. "headless" frames run the same steps with the layer told to
 // make no picture of the blits: the frame's own work without showing it.
+#include <chrono>
 #include <cstdint>
 
 #include "app/app.h"
@@ -56,6 +57,13 @@ void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads, bo
     const int32_t before = ParticleThreads();
     SetParticleThreads(threads);
     for (int32_t i = 0; i < 20; ++i) FrameStep();  // the mode change, and the swarm under way
+    // Workers that slept through the other benchmarks take a while to get their cores back
+    // on this shared machine; a tenth of a second of frames first, so that the timing sees
+    // the frames the program runs one after the other.
+    if (threads > 1) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < until) FrameStep();
+    }
     portable::DiscardWindowPixels(!picture);
     for (auto _ : state) {
         FrameStep();
