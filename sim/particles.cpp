@@ -40,30 +40,6 @@ void Steer(Particle& p) {
     p.vy = speed * Sin(newHeading);
 }
 
-// The four border tests in their fixed order; each bounce makes one draw.
-void Bounce(Particle& p) {
-    if (p.x < 5) {
-        p.x = 5;
-        p.vx = std::fabs(p.vx) * BOUNCE_DAMPING;
-        p.vy += BounceJitter();
-    }
-    if (p.x >= simWidth - 5) {
-        p.x = simWidth - 6;
-        p.vx = -std::fabs(p.vx) * BOUNCE_DAMPING;
-        p.vy += BounceJitter();
-    }
-    if (p.y < 3) {
-        p.y = 3;
-        p.vy = std::fabs(p.vy) * BOUNCE_DAMPING;
-        p.vx += BounceJitter();
-    }
-    if (p.y >= simHeight - 3) {
-        p.y = simHeight - 4;
-        p.vy = -std::fabs(p.vy) * BOUNCE_DAMPING;
-        p.vx += BounceJitter();
-    }
-}
-
 // Steps 1 and 2 of one particle's motion: the start of its trail, and gravity.
 inline void StartMotion(Particle& p) {
     p.prevX = p.x;
@@ -81,11 +57,12 @@ inline void Accelerate(Particle& p) {
     if (p.flags & PARTICLE_FOLLOW) Steer(p);
 }
 
-// Borders crossed by this frame's move, one bit per test of Bounce, in its order.
+// Borders crossed by this frame's move, one bit per border test, in their order.
 enum : uint8_t { HIT_LEFT = 1, HIT_RIGHT = 2, HIT_TOP = 4, HIT_BOTTOM = 8 };
 
-// Step 4 and the positions of step 5: the tests of Bounce, which read only positions,
-// and the positions they set. The velocities and the draws are ApplyBounces'.
+// Step 4 and the positions of step 5: the four border tests in their fixed order, which
+// read only positions, and the positions they set. The velocities and the draws are
+// ApplyBounces'.
 uint8_t MoveAndClamp(Particle& p) {
     p.x += p.vx;
     p.y += p.vy;
@@ -109,7 +86,7 @@ uint8_t MoveAndClamp(Particle& p) {
     return hits;
 }
 
-// The velocity changes of the bounces MoveAndClamp found, in Bounce's order, one draw each.
+// The velocity changes of the bounces MoveAndClamp found, in the tests' order, one draw each.
 void ApplyBounces(Particle& p, uint8_t hits) {
     if (hits & HIT_LEFT) {
         p.vx = std::fabs(p.vx) * BOUNCE_DAMPING;
@@ -305,9 +282,7 @@ void DrawBand(int32_t band, int32_t) {
 
 // Steps 4 to 6: the move, the bounces (one draw each) and the trail.
 inline void MoveAndDraw(const LockedBuffer& buffer, Particle& p) {
-    p.x += p.vx;
-    p.y += p.vy;
-    Bounce(p);
+    ApplyBounces(p, MoveAndClamp(p));
     DrawTrail(buffer, p.prevX, p.prevY, p.x, p.y, p.color);
 }
 

@@ -256,5 +256,3 @@ void SinCosBatch(const double* angle, double* sine, double* cosine, int32_t coun
 void SelectTrigBatchPath(TrigBatchPath path) {
     useVectors = path == TrigBatchPath::Scalar ? 0 : (CpuHasAvx512() ? 1 : 0);
 }
-
-bool TrigBatchUsesVectors() { return UseVectors(); }

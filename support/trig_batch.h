@@ -18,5 +18,3 @@ void SinCosBatch(const double* angle, double* sine, double* cosine, int32_t coun
 // element. For tests that hold the two to each other and for benchmarks.
 enum class TrigBatchPath { Best, Scalar };
 void SelectTrigBatchPath(TrigBatchPath path);
-// True when the batches run eight lanes at a time.
-bool TrigBatchUsesVectors();

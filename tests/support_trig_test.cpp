@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/trig_inputs.h"
 #include "tests/trig_reference.h"
 
 namespace {
@@ -22,17 +23,6 @@ constexpr double PI = 3.141592653589793;  // pi rounded to double, just below th
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-// splitmix64: the same inputs on every platform.
-struct Inputs {
-    uint64_t state;
-    uint64_t Next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * (double(Next() >> 11) * 0x1p-53); }
-};
 
 uint64_t Bits(double v) {
     uint64_t b;
