@@ -115,6 +115,9 @@ public:
         Take(0, round, job, threads);
         WaitFor([&] { return opened_.load(std::memory_order_acquire) == round; });
         WaitFor([&] { return second_.done.load(std::memory_order_acquire) == second_.Items(); });
+        // The job may live on the caller's stack: no worker may still be reading it.
+        finished_.store(round);
+        WaitFor([&] { return inRound_.load() == 0; });
     }
 
 private:
@@ -173,9 +176,13 @@ private:
             }
             if (stopping_.load()) return;
             seen = posted_.load(std::memory_order_acquire);
+            // A round that is over by now is left alone: its job may be gone. Either the
+            // caller sees this worker in the round and waits, or the worker sees it over.
+            inRound_.fetch_add(1);
             const int32_t threads = threadsInRound_.load(std::memory_order_relaxed);
-            if (index >= threads) continue;
-            Take(index, seen, *job_.load(std::memory_order_relaxed), threads);
+            if (finished_.load() != seen && posted_.load() == seen && index < threads)
+                Take(index, seen, *job_.load(std::memory_order_relaxed), threads);
+            inRound_.fetch_sub(1);
         }
     }
 
@@ -191,7 +198,9 @@ private:
     std::atomic<const ParticleJob*> job_{nullptr};
     std::atomic<int32_t> threadsInRound_{1};
     Half first_, second_;
-    std::atomic<uint32_t> opened_{0};  // the last round whose second half is open
+    std::atomic<uint32_t> opened_{0};    // the last round whose second half is open
+    std::atomic<uint32_t> finished_{0};  // the last round the caller has finished
+    std::atomic<int32_t> inRound_{0};    // workers looking at a round's job
 };
 
 Pool& ThePool() {
