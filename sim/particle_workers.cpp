@@ -100,8 +100,13 @@ public:
 
     void Run(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
         const uint32_t round = posted_.load(std::memory_order_relaxed) + 1;
-        job_.store(&job, std::memory_order_relaxed);
-        threadsInRound_.store(threads, std::memory_order_relaxed);
+        // Released, so that a worker that reads any of these also sees the previous round
+        // finished (below) and leaves the copy unused.
+        jobFirst_.store(job.first, std::memory_order_release);
+        jobMeet_.store(job.meet, std::memory_order_release);
+        jobSecond_.store(job.second, std::memory_order_release);
+        jobOwned_.store(job.ownedItems, std::memory_order_release);
+        threadsInRound_.store(threads, std::memory_order_release);
         postedAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
         first_.Start(round, firstItems);
         second_.Start(round, secondItems);
@@ -115,9 +120,7 @@ public:
         Take(0, round, job, threads);
         WaitFor([&] { return opened_.load(std::memory_order_acquire) == round; });
         WaitFor([&] { return second_.done.load(std::memory_order_acquire) == second_.Items(); });
-        // The job may live on the caller's stack: no worker may still be reading it.
         finished_.store(round);
-        WaitFor([&] { return inRound_.load() == 0; });
     }
 
 private:
@@ -176,13 +179,13 @@ private:
             }
             if (stopping_.load()) return;
             seen = posted_.load(std::memory_order_acquire);
-            // A round that is over by now is left alone: its job may be gone. Either the
-            // caller sees this worker in the round and waits, or the worker sees it over.
-            inRound_.fetch_add(1);
-            const int32_t threads = threadsInRound_.load(std::memory_order_relaxed);
-            if (finished_.load() != seen && posted_.load() == seen && index < threads)
-                Take(index, seen, *job_.load(std::memory_order_relaxed), threads);
-            inRound_.fetch_sub(1);
+            // The job is copied (the caller's may live on its stack), and used only if the
+            // round was still on after the copy: then the copy is that round's, since the
+            // caller writes the next job only after finishing this round.
+            const ParticleJob job{jobFirst_.load(std::memory_order_acquire), jobMeet_.load(std::memory_order_acquire),
+                                  jobSecond_.load(std::memory_order_acquire), jobOwned_.load(std::memory_order_acquire)};
+            const int32_t threads = threadsInRound_.load(std::memory_order_acquire);
+            if (finished_.load() != seen && posted_.load() == seen && index < threads) Take(index, seen, job, threads);
         }
     }
 
@@ -195,12 +198,15 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<uint32_t> posted_{0};  // the latest round
     std::atomic<Clock::rep> postedAt_{0};
-    std::atomic<const ParticleJob*> job_{nullptr};
+    // The job of the latest round, field by field.
+    std::atomic<void (*)(int32_t, int32_t)> jobFirst_{nullptr};
+    std::atomic<void (*)(int32_t)> jobMeet_{nullptr};
+    std::atomic<void (*)(int32_t, int32_t)> jobSecond_{nullptr};
+    std::atomic<bool> jobOwned_{false};
     std::atomic<int32_t> threadsInRound_{1};
     Half first_, second_;
     std::atomic<uint32_t> opened_{0};    // the last round whose second half is open
     std::atomic<uint32_t> finished_{0};  // the last round the caller has finished
-    std::atomic<int32_t> inRound_{0};    // workers looking at a round's job
 };
 
 Pool& ThePool() {
