@@ -1,4 +1,4 @@
-// particle_workers.cpp -- a fixed pool of worker threads, woken once per frame for the particles
+// particle_workers.cpp -- a fixed pool of worker threads sharing each frame's particles and burn
 //
 // Every item of a round is claimed once, by compare-and-swap on a word that holds the
 // round's number, so a worker still busy with an old round can never take a new one's
@@ -23,8 +23,8 @@ constexpr int32_t kMaxThreads = MAX_PARTICLE_THREADS;
 constexpr int32_t kMaxItems = MAX_PARTICLE_ITEMS;
 // How long an owned item waits for its own thread before another may take it.
 constexpr auto kStealAfter = std::chrono::microseconds(50);
-// How long a worker looks out for the next round before it sleeps. Rounds come in pairs
-// (the targets, then the motion), a few microseconds apart; waking a sleeping worker costs
+// How long a worker looks out for the next round before it sleeps. A frame's rounds (the
+// targets, the motion, the burn) come a few microseconds apart; waking a sleeping worker costs
 // the waker tens of microseconds and the worker often a hundred or more. Longer spins
 // were tried: on the shared virtual machines this runs on, threads that spin for
 // milliseconds lose their cores for whole rounds at a time.

@@ -1,9 +1,11 @@
-// particle_workers.h -- the threads that share the steering of a frame's particles
+// particle_workers.h -- the threads that share a frame's particle work and its burn
 //
-// Steering and moving need no random numbers and read only a particle's own record, and
-// the trails can be drawn band of rows by band of rows, so a frame's particles are shared
-// among several threads; every part gives the same bits on whichever thread it runs. The
-// workers are started once and wait, asleep, between frames.
+// Targets, steering and moving need no random numbers and read only a particle's own
+// record (and its leader's position), the trails can be drawn band of rows by band of rows,
+// and the burn can work on bands of rows once what crosses their edges is settled; so these
+// are shared among several threads, and every part gives the same bits on whichever thread
+// it runs. The workers are started once; between rounds they look out for the next one
+// for a little while, then sleep.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ struct ParticleJob {
 // MAX_PARTICLE_ITEMS) items on up to `threads` threads (clamped into 1 ..
 // ParticleThreads()), and returns when all are done. The caller takes items too; workers
 // take what is theirs or left when they wake. With one thread the caller runs every item
-// in order. Called by AssignTargets and MoveParticles.
+// in order. Called by AssignTargets, MoveParticles and BurnFire.
 void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads);
 
 // How many threads share the work, the caller included: 1 to 16 (others are clamped).
