@@ -12,19 +12,15 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/trig_inputs.h"
+
 namespace {
 
 constexpr int SAMPLES = 1 << 20;
 
-// splitmix64: an input sequence that is the same on every platform.
-uint64_t mixState = 0x2545F4914F6CDD1DULL;
-uint64_t NextBits() {
-    uint64_t z = (mixState += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-double Uniform(double lo, double hi) { return lo + (hi - lo) * (double(NextBits() >> 11) * 0x1p-53); }
+// An input sequence that is the same on every platform.
+Inputs mix{0x2545F4914F6CDD1DULL};
+double Uniform(double lo, double hi) { return mix.Uniform(lo, hi); }
 
 struct ProbeSet {
     const char* name;
