@@ -12,6 +12,7 @@ namespace {
 
 // The kernel BurnFire calls; null until the first pass or selection picks one.
 BurnRowFn burnRow = nullptr;
+BurnSweepFn burnSweep = nullptr;
 BurnPath burnPath = BurnPath::Scalar;
 
 // These also check that the OS saves the wide registers.
@@ -83,6 +84,7 @@ int32_t SelectBurnPath(BurnPath path) {
     if (!BurnPathSupported(path)) return 0;
     burnPath = path == BurnPath::Best ? BestPath() : path;
     burnRow = KernelFor(burnPath);
+    burnSweep = burnPath == BurnPath::Avx512 ? BurnSweepAvx512 : BurnSweepRows;
     return 1;
 }
 
@@ -105,4 +107,9 @@ const char* BurnPathName(BurnPath path) {
 BurnRowFn ChosenBurnRow() {
     if (burnRow == nullptr) SelectBurnPath(BurnPath::Best);
     return burnRow;
+}
+
+BurnSweepFn ChosenBurnSweep() {
+    if (burnSweep == nullptr) SelectBurnPath(BurnPath::Best);
+    return burnSweep;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "sim/burn_rows.h"
+#include "sim/burn_spark.h"
 
 #define CINDER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
@@ -113,10 +114,10 @@ inline __mmask16 GroupsInRange(int32_t x, int32_t groups) {
     return static_cast<__mmask16>((2u << hi) - (1u << lo));
 }
 
-}  // namespace
-
-CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* flags,
-                                 int32_t groups) {
+// One row; inlined into the sweep below, so that its constants stay in registers from row
+// to row.
+CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, const uint8_t* below,
+                                                                  uint8_t* flags, int32_t groups) {
     if (groups < 18) {  // fewer than sixteen groups to burn: no full vector
         BurnRowAvx2(row, below, flags, groups);
         return;
@@ -169,9 +170,30 @@ CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* fl
     }
     for (; x < lastX; x += kChunk) {
         c = Load(below + x);
-        BurnMixed(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
+        if (_mm512_test_epi32_mask(c, c) == 0xFFFF) {
+            BurnWarm(row, below, x, prev, c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + x / 4), _mm_set1_epi8(1));
+        } else {
+            BurnMixed(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
+        }
         prev = c;
     }
     c = Load(below + lastX);
     BurnMixed(row, flags, lastX, Left(prev, c), c, Load(below + lastX + 1), GroupsInRange(lastX, groups));
+}
+
+}  // namespace
+
+CINDER_AVX512 void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* flags,
+                                 int32_t groups) {
+    BurnRow(row, below, flags, groups);
+}
+
+CINDER_AVX512 void BurnSweepAvx512(const BurnSweep& s, uint8_t* flags) {
+    int32_t column = FirstSparkColumn(s);
+    for (int32_t y = 2; y <= s.lastRow; ++y) {
+        uint8_t* const row = s.bits + y * s.pitch;
+        SparkBeforeRow(s, row, y, column);
+        BurnRow(row, row + s.pitch, flags, s.groups);
+    }
 }

@@ -9,30 +9,11 @@
 
 #include "sim/burn.h"
 #include "sim/burn_rows.h"
+#include "sim/burn_spark.h"
 #include "sim/particle_workers.h"
 #include "sim/random.h"
 
 namespace {
-
-// The spark of one row at column c: a pixel of 33..127 throws twice its heat onto its four
-// neighbours.
-inline void SparkAt(uint8_t* row, std::ptrdiff_t pitch, int32_t c) {
-    const int32_t v = row[c];
-    if (v >= 33 && v <= 127) {
-        const uint8_t hot = static_cast<uint8_t>(2 * v);
-        row[c - pitch] = hot;
-        row[c + pitch] = hot;
-        row[c - 1] = hot;
-        row[c + 1] = hot;
-    }
-}
-
-// The column of the next spark: one draw, as the plain pass makes it. A width of exactly 10
-// leaves no column to choose from; the draw is still made and the spark goes to column 5.
-inline int32_t DrawSparkColumn(int32_t span) {
-    const int32_t r = sim::rand();
-    return span == 0 ? 5 : 5 + r % span;
-}
 
 // ---- Bands ------------------------------------------------------------------------------
 //
@@ -165,18 +146,15 @@ void BurnFire() {
         BurnFireBanded(kernel, bits, pitch, groups, threads);
         return;
     }
-    const int32_t span = simWidth - 10;
-    const int32_t lastSpark = simHeight - 4;
-    // Each row's spark column is drawn one row ahead, so that its store address is known
-    // long before the row is burned; the draws keep their order, one per row 3..lastSpark.
-    int32_t column = lastSpark >= 3 ? DrawSparkColumn(span) : 0;
-    for (int32_t y = 2; y <= simHeight - 3; ++y) {
-        uint8_t* row = bits + y * pitch;
-        if (y >= 3 && y <= lastSpark) {
-            const int32_t c = column;
-            if (y < lastSpark) column = DrawSparkColumn(span);
-            SparkAt(row, pitch, c);
-        }
-        kernel(row, row + pitch, burnActive, groups);
+    ChosenBurnSweep()({bits, pitch, simHeight - 3, simHeight - 4, simWidth - 10, groups}, burnActive);
+}
+
+void BurnSweepRows(const BurnSweep& s, uint8_t* flags) {
+    const BurnRowFn kernel = ChosenBurnRow();
+    int32_t column = FirstSparkColumn(s);
+    for (int32_t y = 2; y <= s.lastRow; ++y) {
+        uint8_t* const row = s.bits + y * s.pitch;
+        SparkBeforeRow(s, row, y, column);
+        kernel(row, row + s.pitch, flags, s.groups);
     }
 }

@@ -5,6 +5,7 @@
 // them, once per row, after that row's spark.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // row: pixel 0 of the row being rewritten; below: pixel 0 of the next row (read only);
@@ -21,6 +22,26 @@ void BurnRowAvx512(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t g
 void BurnGroupsScalar(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t first,
                       int32_t last);
 
+// The one-thread pass over a frame: rows 2 .. lastRow top to bottom, each after its
+// spark (rows 3 .. lastSpark, one draw each, in order).
+struct BurnSweep {
+    uint8_t* bits;
+    std::ptrdiff_t pitch;
+    int32_t lastRow;    // simHeight - 3
+    int32_t lastSpark;  // simHeight - 4
+    int32_t span;       // simWidth - 10: the columns a spark can fall on
+    int32_t groups;
+};
+using BurnSweepFn = void (*)(const BurnSweep& sweep, uint8_t* flags);
+
+// The sweep with the chosen row kernel called row by row, and the AVX-512 kernel's own,
+// which burns its rows inline.
+void BurnSweepRows(const BurnSweep& sweep, uint8_t* flags);
+void BurnSweepAvx512(const BurnSweep& sweep, uint8_t* flags);
+
 // The row kernel BurnFire uses now: the chosen path's (the fastest, until a test or a
 // benchmark selects another).
 BurnRowFn ChosenBurnRow();
+
+// The sweep BurnFire uses now on one thread: the chosen path's.
+BurnSweepFn ChosenBurnSweep();
