@@ -14,33 +14,26 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -5 "$work/app.log" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
 
 for tool in Xvfb xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
-# An X server of our own, so that keys and focus belong to this test alone. A server that
-# dies at once lost its display number to another one starting at the same moment: the
-# next free number is tried. The program starts only once our own server answers.
-n=200
-for _ in $(seq 20); do
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n" SDL_VIDEODRIVER=x11
-  up=""
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    xwininfo -root >/dev/null 2>&1 && { up=1; break; }
-    sleep 0.1
-  done
-  [ -n "$up" ] && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  n=$((n + 1))
+# An X server of our own, so that keys and focus belong to this test alone. The server picks
+# a free display number itself and writes it down once it takes connections (-displayfd),
+# so no other server, starting or still shutting down, can be mistaken for it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(tail -3 "$work/xvfb.log")"
+  sleep 0.1
 done
-[ -n "$xvfb_pid" ] || fail "no Xvfb of our own would start"
+number=$(tr -dc '0-9' <"$work/display")
+[ -n "$number" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$number" SDL_VIDEODRIVER=x11
+xwininfo -root >/dev/null 2>&1 || fail "our Xvfb on $DISPLAY does not answer"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
