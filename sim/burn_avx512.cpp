@@ -75,6 +75,19 @@ CINDER_AVX512 inline void BurnMixed(uint8_t* row, uint8_t* flags, int32_t x, __m
     _mm_mask_storeu_epi8(flags + x / 4, inRange, newFlags);
 }
 
+// The vector at x outside the four-vector blocks: when every group in `inRange` is warm
+// below, all of them are updated and flagged without looking at the old flags.
+CINDER_AVX512 inline void BurnSingle(uint8_t* row, uint8_t* flags, int32_t x, __m512i l, __m512i c,
+                                     __m512i r, __mmask16 inRange) {
+    const __mmask16 warm = _mm512_test_epi32_mask(c, c);
+    if ((warm & inRange) != inRange) {
+        BurnMixed(row, flags, x, l, c, r, inRange);
+        return;
+    }
+    _mm512_mask_storeu_epi32(row + x, inRange, Cooled(l, c, r, Load(row + x)));
+    _mm_mask_storeu_epi8(flags + x / 4, inRange, _mm_set1_epi8(1));
+}
+
 // The vector at x when all its groups below are warm: every group is updated. prev is the
 // row below's vector before c.
 CINDER_AVX512 inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x, __m512i prev,
@@ -136,7 +149,7 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
     // right of each vector are loaded one byte on; the last of them, at most 64 bytes past
     // the row's last group, lies in the row under the row below.
     __m512i prev = Load(below - kChunk);
-    BurnMixed(row, flags, 0, Left(prev, c), c, Load(below + 1), firstGroups);
+    BurnSingle(row, flags, 0, Left(prev, c), c, Load(below + 1), firstGroups);
     prev = c;
     int32_t x = kChunk;
     for (; x + kBlock <= lastX; x += kBlock) {
@@ -170,16 +183,11 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
     }
     for (; x < lastX; x += kChunk) {
         c = Load(below + x);
-        if (_mm512_test_epi32_mask(c, c) == 0xFFFF) {
-            BurnWarm(row, below, x, prev, c);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + x / 4), _mm_set1_epi8(1));
-        } else {
-            BurnMixed(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
-        }
+        BurnSingle(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
         prev = c;
     }
     c = Load(below + lastX);
-    BurnMixed(row, flags, lastX, Left(prev, c), c, Load(below + lastX + 1), GroupsInRange(lastX, groups));
+    BurnSingle(row, flags, lastX, Left(prev, c), c, Load(below + lastX + 1), GroupsInRange(lastX, groups));
 }
 
 }  // namespace
