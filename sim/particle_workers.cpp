@@ -131,11 +131,15 @@ private:
     }
 
     // Runs first-half item i when this thread claims it; the thread finishing the last one
-    // runs the meeting and opens the second half.
-    void RunFirst(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads, int32_t i) {
+    // runs the meeting and opens the second half. `items` is the round's own count, read
+    // before the claim: read after the count went up, it could already be a later round's,
+    // and a thread that was not the last would then take itself for the last one, meet
+    // again and open an old round.
+    void RunFirst(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads, int32_t items,
+                  int32_t i) {
         if (!first_.Claim(round, i)) return;
         job.first(i, thread);
-        if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == first_.Items()) {
+        if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == items) {
             if (job.meet != nullptr) job.meet(threads);
             opened_.store(round, std::memory_order_release);
         }
@@ -144,15 +148,17 @@ private:
     // Thread `thread`'s share of round `round`: its own first-half items, then any left
     // (at once, or once the round is old enough), then second-half items.
     void Take(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads) {
+        // Read once: a claim that succeeds proves this is still the round's count.
         const int32_t items = first_.Items();
         const bool owned = job.ownedItems;
-        for (int32_t i = owned ? thread : 0; i < items; i += owned ? threads : 1) RunFirst(thread, round, job, threads, i);
+        for (int32_t i = owned ? thread : 0; i < items; i += owned ? threads : 1)
+            RunFirst(thread, round, job, threads, items, i);
         // Only items claimed and being worked on are waited for; a round that is over
         // (the caller has returned) is left at once.
         WaitFor([&] {
             if (opened_.load(std::memory_order_acquire) == round || first_.round.load() != round) return true;
             if (!MayTakeAny(job)) return false;
-            for (int32_t i = 0; i < items; ++i) RunFirst(thread, round, job, threads, i);
+            for (int32_t i = 0; i < items; ++i) RunFirst(thread, round, job, threads, items, i);
             return opened_.load(std::memory_order_acquire) == round || first_.round.load() != round;
         });
         for (int32_t i = 0; i < second_.Items(); ++i) {
