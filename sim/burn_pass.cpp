@@ -11,7 +11,6 @@
 #include "sim/burn_rows.h"
 #include "sim/burn_spark.h"
 #include "sim/particle_workers.h"
-#include "sim/random.h"
 
 namespace {
 
@@ -133,7 +132,6 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
 }  // namespace
 
 void BurnFire() {
-    const BurnRowFn kernel = ChosenBurnRow();
     uint8_t* const bits = lockInfo.bits;
     if (bits == nullptr) return;
     const std::ptrdiff_t pitch = lockInfo.pitch;
@@ -143,7 +141,7 @@ void BurnFire() {
     if (groups > BURN_GROUPS) groups = BURN_GROUPS;
     const int32_t threads = BurnThreads();
     if (threads > 1) {
-        BurnFireBanded(kernel, bits, pitch, groups, threads);
+        BurnFireBanded(ChosenBurnRow(), bits, pitch, groups, threads);
         return;
     }
     ChosenBurnSweep()({bits, pitch, simHeight - 3, simHeight - 4, simWidth - 10, groups}, burnActive);

@@ -1,8 +1,8 @@
 // burn_rows.h -- the row kernels behind BurnFire, one per instruction set
 //
 // Each burns groups 1 .. groups-2 of one row from the row below, exactly as the plain pass
-// does, and keeps burnActive's flags for those groups. Only the pass (burn_pass.cpp) calls
-// them, once per row, after that row's spark.
+// does, and keeps burnActive's flags for those groups. Only the pass calls them, once per
+// row, after that row's spark: the sweeps below on one thread, the bands on several.
 #pragma once
 
 #include <cstddef>
