@@ -38,11 +38,12 @@ start_server() {
   xwininfo -root >/dev/null 2>&1 || fail "our Xvfb on $DISPLAY does not answer"
 }
 
-# The program, on that server. On a loaded machine the program has, rarely, found no X
-# display right after the server answered; it is then started again on a new server, at
-# most twice, and the test fails if it never gets a display. Any other early end fails.
+# The program, on that server. At the start of a loaded test run the program has found no
+# X display right after the server answered, twice in a row once; it is then started again
+# on a new server a second later, at most three times, and the test fails if it never gets
+# a display. Any other early end fails at once.
 start_program() {
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4; do
     start_server
     "$program" >"$work/app.log" 2>&1 &
     app_pid=$!
@@ -59,8 +60,9 @@ start_program() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+    sleep 1
   done
-  fail "the program found no X display in three attempts"
+  fail "the program found no X display in four attempts"
 }
 start_program
 
