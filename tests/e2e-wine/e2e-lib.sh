@@ -52,7 +52,9 @@ e2e_start_xvfb() {
     n=400
     while [ $n -lt 500 ]; do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 "$1" -nolisten tcp >"$e2e_work/xvfb.log" 2>&1 &
+            # -noreset: the readiness check below is a client, and an X server resets
+            # when its last client leaves; a program connecting then finds no display.
+            Xvfb ":$n" -noreset -screen 0 "$1" -nolisten tcp >"$e2e_work/xvfb.log" 2>&1 &
             e2e_xvfb_pid=$!
             i=0
             while [ $i -lt 100 ]; do

@@ -22,49 +22,23 @@ done
 
 # An X server of our own, so that keys and focus belong to this test alone. The server picks
 # a free display number itself and writes it down once it takes connections (-displayfd),
-# so no other server, starting or still shutting down, can be mistaken for it.
-start_server() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(tail -3 "$work/xvfb.log")"
-    sleep 0.1
-  done
-  number=$(tr -dc '0-9' <"$work/display")
-  [ -n "$number" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$number" SDL_VIDEODRIVER=x11
-  xwininfo -root >/dev/null 2>&1 || fail "our Xvfb on $DISPLAY does not answer"
-}
+# so no other server, starting or still shutting down, can be mistaken for it. -noreset:
+# the check below is a client too, and when the last client leaves an X server resets;
+# a program connecting during that reset finds no display.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(tail -3 "$work/xvfb.log")"
+  sleep 0.1
+done
+number=$(tr -dc '0-9' <"$work/display")
+[ -n "$number" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$number" SDL_VIDEODRIVER=x11
+xwininfo -root >/dev/null 2>&1 || fail "our Xvfb on $DISPLAY does not answer"
 
-# The program, on that server. At the start of a loaded test run the program has found no
-# X display right after the server answered, twice in a row once; it is then started again
-# on a new server a second later, at most three times, and the test fails if it never gets
-# a display. Any other early end fails at once.
-start_program() {
-  for attempt in 1 2 3 4; do
-    start_server
-    "$program" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    for _ in $(seq 50); do
-      xdotool search --onlyvisible --name "^Cinderwick\$" >/dev/null 2>&1 && return 0
-      kill -0 "$app_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && return 0  # still starting: wait_for_window decides
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-    grep -q 'no video' "$work/app.log" || fail "the program ended at once"
-    echo "attempt $attempt: the program found no display on $DISPLAY (server alive: $(kill -0 "$xvfb_pid" 2>/dev/null && echo yes || echo no)); $(tail -1 "$work/app.log")"
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-    sleep 1
-  done
-  fail "the program found no X display in four attempts"
-}
-start_program
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
 
 wait_for_window() {  # name -> window id of a visible window with exactly that name
   local id=""
