@@ -96,7 +96,7 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
         pass.column[y] = c;
         const bool aboveHere = SparkFires(y - 1) && pass.column[y - 1] == c;
         const int32_t v = aboveHere ? pass.heat[y - 1] : bits[y * pitch + c];
-        pass.heat[y] = static_cast<uint8_t>(v >= 33 && v <= 127 ? 2 * v : 0);
+        pass.heat[y] = SparkHeat(v);
     }
     const int32_t rows = simHeight - 4;  // rows 2 .. simHeight-3
     int32_t bands = 2 * threads;

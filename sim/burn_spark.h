@@ -10,12 +10,14 @@
 #include "sim/burn_rows.h"
 #include "sim/random.h"
 
-// The spark of one row at column c: a pixel of 33..127 throws twice its heat onto its four
-// neighbours.
+// What a spark on a pixel of heat v throws onto its four neighbours: twice its heat for
+// 33..127, else 0 (no spark).
+inline uint8_t SparkHeat(int32_t v) { return static_cast<uint8_t>(v >= 33 && v <= 127 ? 2 * v : 0); }
+
+// The spark of one row at column c.
 inline void SparkAt(uint8_t* row, std::ptrdiff_t pitch, int32_t c) {
-    const int32_t v = row[c];
-    if (v >= 33 && v <= 127) {
-        const uint8_t hot = static_cast<uint8_t>(2 * v);
+    const uint8_t hot = SparkHeat(row[c]);
+    if (hot != 0) {
         row[c - pitch] = hot;
         row[c + pitch] = hot;
         row[c - 1] = hot;
