@@ -12,8 +12,16 @@ namespace sim {
 // Sets the state. Start-up seeds once from the calendar clock; nothing else seeds it.
 void srand(uint32_t seed);
 
-// state = state * 214013 + 2531011 (mod 2^32); returns bits 16..30: 0 .. 32767.
-int32_t rand();
+// The one generator state; written only by srand and rand.
+extern uint32_t randomState;
+
+// state = state * 214013 + 2531011 (mod 2^32); returns bits 16..30: 0 .. 32767. Inline, so
+// that the loops drawing once per pixel or per row (kindling, sparks) keep the state in a
+// register instead of calling out for every draw.
+inline int32_t rand() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
+}
 
 // rand() % 10000 - 5000: an integer in [-5000, 5000) from exactly one draw.
 int32_t RandomSpread();
