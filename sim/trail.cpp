@@ -6,6 +6,21 @@
 
 namespace {
 
+// notNegative when e >= 0, else negative. On x86 a conditional move on e's sign, which GCC
+// would otherwise turn back into a branch; elsewhere the plain choice.
+template <typename T>
+inline T PickBySign(int32_t e, T notNegative, T negative) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __asm__("test %[e], %[e]\n\tcmovns %[yes], %[no]"
+            : [no] "+r"(negative)
+            : [e] "r"(e), [yes] "r"(notNegative)
+            : "cc");
+    return negative;
+#else
+    return e >= 0 ? notNegative : negative;
+#endif
+}
+
 // One trail, stepped along its major axis. With kClip, only pixels on rows first .. last-1
 // are written (the caller draws the other rows elsewhere); without, every pixel is, and no
 // pixel is tested.
@@ -37,11 +52,16 @@ void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int3
     const int32_t sideRows = xMajor ? 1 : 0;
     uint8_t* p = buffer.bits + static_cast<std::ptrdiff_t>(py) * pitch + px;
     int32_t row = py;
-    // The minor step is taken without a branch: whether e crosses zero follows the line's
-    // slope, which a branch predictor guesses wrong about half the time.
-    int32_t e = -n;
+    // The error term is kept with this step's m already added (e + m), so that each step
+    // only picks one of two sums made in parallel: a two-cycle chain from step to step
+    // where "add m, test, subtract n" took four. The pick is a conditional move, not a
+    // branch: whether e crosses zero follows the line's slope, which a branch predictor
+    // guesses wrong about half the time.
+    const std::ptrdiff_t bothSteps = majorStep + minorStep;
+    const int32_t bothRows = majorRows + minorRows;
+    const int32_t stepBack = m - n;  // the next e + m after a minor step
+    int32_t e = m - n;
     for (int32_t i = 0; i <= n; ++i) {
-        e += m;
         if (kClip) {
             if (row >= first && row < last) p[0] = centre;
             if (row - sideRows >= first && row - sideRows < last) p[-sideOffset] = side;
@@ -51,10 +71,9 @@ void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int3
             p[-sideOffset] = side;
             p[sideOffset] = side;
         }
-        const int32_t step = ~(e >> 31);  // all ones when e >= 0
-        e -= n & step;
-        p += (minorStep & step) + majorStep;
-        row += (minorRows & step) + majorRows;
+        p = PickBySign(e, p + bothSteps, p + majorStep);
+        if (kClip) row = PickBySign(e, row + bothRows, row + majorRows);
+        e = PickBySign(e, e + stepBack, e + m);
     }
 }
 

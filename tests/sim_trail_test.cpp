@@ -1,8 +1,10 @@
 // sim_trail_test.cpp -- the pixels of one three-pixel trail
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -117,6 +119,74 @@ TEST_F(TrailTest, NothingIsDrawnFromOutsideTheInnerBox) {
     EXPECT_EQ(buf.at(5, 3), CENTRE);
     EXPECT_EQ(buf.at(34, 36), CENTRE);
     EXPECT_TRUE(buf.GuardsIntact());
+}
+
+// The stepping rule written out plainly, one pixel write per statement: the yardstick for
+// the drawing code's faster stepping. Rows outside first .. last-1 are left alone.
+void PlainTrail(TestBuffer& buf, const TrailLine& line, uint8_t centre, uint8_t side, int32_t first,
+                int32_t last) {
+    int32_t px = line.px, py = line.py, dx = line.cx - px, dy = line.cy - py;
+    const bool xMajor = std::abs(dy) < std::abs(dx);
+    if ((xMajor ? dx : dy) < 0) {
+        px = line.cx;
+        py = line.cy;
+        dx = -dx;
+        dy = -dy;
+    }
+    const int32_t n = xMajor ? dx : dy;
+    const int32_t minor = xMajor ? dy : dx;
+    const int32_t m = std::abs(minor), s = minor < 0 ? -1 : 1;
+    int32_t x = px, y = py, e = -n;
+    const auto plot = [&](int32_t at, int32_t row, uint8_t v) {
+        if (row >= first && row < last) buf.at(at, row) = v;
+    };
+    for (int32_t i = 0; i <= n; ++i) {
+        e += m;
+        plot(x, y, centre);
+        plot(xMajor ? x : x - 1, xMajor ? y - 1 : y, side);
+        plot(xMajor ? x : x + 1, xMajor ? y + 1 : y, side);
+        if (e >= 0) {
+            e -= n;
+            (xMajor ? y : x) += s;
+        }
+        (xMajor ? x : y) += 1;
+    }
+}
+
+// Random lines of every slope, both ways round, short and across the whole frame, each
+// over what the lines before it left: drawn whole, in two bands of rows (as the threads
+// draw them), or as one band alone. Every pixel is where the plain rule puts it.
+TEST_F(TrailTest, RandomLinesMatchThePlainStepping) {
+    constexpr int32_t W = 203, H = 157;
+    std::mt19937 rng(77);
+    const auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    TestBuffer drawn(W, H, W + 5), plain(W, H, W + 5);
+    drawn.Install();
+    for (int32_t k = 0; k < 3000; ++k) {
+        const int32_t px = pick(5, W - 6), py = pick(3, H - 4);
+        const int32_t reach = k % 3 == 0 ? 6 : W;  // a third of the lines short
+        const int32_t cx = std::clamp(px + pick(-reach, reach), 5, W - 6);
+        const int32_t cy = std::clamp(py + pick(-reach, reach), 3, H - 4);
+        const uint8_t centre = static_cast<uint8_t>(pick(128, 255));
+        edgeShade[centre] = static_cast<uint8_t>(centre / 3);
+        const TrailLine line{px, py, cx, cy, centre};
+        SCOPED_TRACE(testing::Message() << "line " << k << ": " << px << "," << py << " -> " << cx << "," << cy);
+        int32_t first = 0, last = H;
+        if (k % 3 == 0) {
+            DrawTrail(lockInfo, px + 0.5, py + 0.25, cx + 0.75, cy, centre);
+        } else if (k % 3 == 1) {
+            const int32_t cut = pick(0, H);
+            DrawTrailRows(lockInfo, line, 0, cut);
+            DrawTrailRows(lockInfo, line, cut, H);
+        } else {
+            first = pick(0, H);
+            last = pick(first, H);
+            DrawTrailRows(lockInfo, line, first, last);
+        }
+        PlainTrail(plain, line, centre, edgeShade[centre], first, last);
+        ASSERT_EQ(drawn.Pixels(), plain.Pixels());
+    }
+    EXPECT_TRUE(drawn.GuardsIntact());
 }
 
 }  // namespace
