@@ -7,14 +7,19 @@
 // make no picture of the blits: the frame's own work without showing it.
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/app.h"
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
+#include "display/display_surface.h"
 #include "platform/portable/hooks.h"
 #include "sim/clock.h"
+#include "sim/events.h"
 #include "sim/frame_step.h"
 #include "sim/particle_workers.h"
+#include "sim/random.h"
 #include "sim/window_handles.h"
 
 namespace {
@@ -32,6 +37,38 @@ bool Started() {
         return StartProgram(reinterpret_cast<HINSTANCE>(&moduleTag)) != 0;
     }();
     return started;
+}
+
+constexpr uint32_t kSwarmSeed = 4242;
+
+// Frames flown untimed after the swarm is scattered afresh: the fire reaches its steady
+// height (heat climbs one row a frame and is cold about 130 rows above a trail) and the
+// swarm is under way. CINDER_SETTLE_FRAMES overrides it, to see how the cost moves with it.
+int32_t SettleFrames() {
+    static const int32_t frames = [] {
+        const char* text = std::getenv("CINDER_SETTLE_FRAMES");
+        const long n = text != nullptr ? std::strtol(text, nullptr, 10) : 240;
+        return static_cast<int32_t>(n < 0 ? 0 : n > 100000 ? 100000 : n);
+    }();
+    return frames;
+}
+
+// Every repetition times the same frames: the swarm scattered over this size from one seed,
+// the fire and its flags cleared, then SettleFrames() frames. A frame's cost depends on the
+// swarm (how far the particles fly, so how long their trails are); without this each run
+// timed whatever swarm the benchmarks before it had left at other sizes.
+void RestartSwarm() {
+    sim::srand(kSwarmSeed);
+    ScatterParticles();
+    idleAngle = 3.0;  // its value at start-up
+    std::memset(burnActive, 0, sizeof burnActive);
+    LockedBuffer buffer{};
+    if (screen.Lock(&buffer)) {
+        for (int32_t y = 0; y < buffer.height; ++y)
+            std::memset(buffer.bits + static_cast<std::ptrdiff_t>(y) * buffer.pitch, 0, buffer.width);
+        screen.Unlock();
+    }
+    for (int32_t i = 0; i < SettleFrames(); ++i) FrameStep();
 }
 
 // One frame at a time of the program at this resolution, with the steering shared on
@@ -65,6 +102,7 @@ void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads, bo
         while (std::chrono::steady_clock::now() < until) FrameStep();
     }
     portable::DiscardWindowPixels(!picture);
+    RestartSwarm();
     for (auto _ : state) {
         FrameStep();
         benchmark::ClobberMemory();
