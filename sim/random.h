@@ -16,8 +16,8 @@ void srand(uint32_t seed);
 extern uint32_t randomState;
 
 // state = state * 214013 + 2531011 (mod 2^32); returns bits 16..30: 0 .. 32767. Inline, so
-// that the loops drawing once per pixel or per row (kindling, sparks) keep the state in a
-// register instead of calling out for every draw.
+// that the loops drawing once per pixel or per row (kindling, sparks) do not call out for
+// every draw.
 inline int32_t rand() {
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
