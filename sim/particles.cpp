@@ -2,6 +2,7 @@
 #include "sim/particles.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "sim/particle_workers.h"
 #include "sim/random.h"
@@ -210,13 +211,19 @@ void AdvanceChunk(int32_t chunk, int32_t thread) {
                 p.vy = speed * sine[k];
             }
         }
+        // The trail ends go to the shared array a block at a time, in one copy. Each band's
+        // thread reads all of them, so by the next frame every line of that array sits in
+        // other cores' caches, and a store to it waits until they let go of it. Spread one
+        // by one between the particles' arithmetic, those waits took about a quarter of this
+        // half's time on 4 threads; made in one burst, they overlap.
+        TrailLine ends[kBlock];
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
             shared.hits[j] = MoveAndClamp(p);
             // Field by field: a copy of the whole record goes through the stack, and its one
             // wide load then waits for every store before it.
             const TrailLine line = TrailLineOf(p.prevX, p.prevY, p.x, p.y, p.color);
-            TrailLine& out = shared.lines[j];
+            TrailLine& out = ends[j - start];
             out.px = line.px;
             out.py = line.py;
             out.cx = line.cx;
@@ -224,6 +231,7 @@ void AdvanceChunk(int32_t chunk, int32_t thread) {
             out.color = line.color;
             if (line.px >= 0) ++counts[line.cy < countedRows ? line.cy : countedRows - 1];
         }
+        std::memcpy(&shared.lines[start], ends, sizeof(TrailLine) * static_cast<std::size_t>(end - start));
     }
 }
 
