@@ -278,8 +278,8 @@ size_t VisibleBytes(const BlitCase& c, int ww, int wh) {
     return columns > 0 && rows > 0 ? size_t{4} * columns * rows : 0;
 }
 
-// Blits large enough to stream their stores show the same pixels: at aligned and misaligned
-// starts, clipped, enlarged twice, and with rows or columns repeated.
+// Blits large enough to stream their stores show the same pixels, streamed or not: at
+// aligned and misaligned starts, clipped, enlarged twice, and with rows or columns repeated.
 TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     // Rows enough for an unscaled blit of the whole section to stream.
     constexpr int kSw = 1280, kSh = static_cast<int>(kStreamedBlitBytes / (4 * kSw)) + 8;
@@ -307,7 +307,14 @@ TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
         {0, 0, kSw, 2 * kHh, 0, 0, kSw, kHh},                 // taller only: rows repeated
     };
     for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), kStreamedBlitBytes) << c.x << "," << c.y;
-    ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
+    // Both stores, and the program's choice between them.
+    for (portable::BlitStores stores :
+         {portable::BlitStores::Streamed, portable::BlitStores::Ordinary, portable::BlitStores::Timed}) {
+        SCOPED_TRACE(static_cast<int>(stores));
+        portable::ChooseBlitStores(stores);
+        ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
+    }
+    portable::ChooseBlitStores(portable::BlitStores::Timed);
     DestroyWindow(window);
 }
 

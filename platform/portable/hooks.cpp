@@ -11,6 +11,8 @@ void UseHeadlessVideo() { Layer().headless = true; }
 
 void DiscardWindowPixels(bool discard) { Layer().discardWindowPixels = discard; }
 
+void ChooseBlitStores(BlitStores stores) { Layer().blitStores = stores; }
+
 void RefuseDisplayMode(int32_t width, int32_t height) { Layer().refusedModes.emplace_back(width, height); }
 
 void ClearRefusedModes() { Layer().refusedModes.clear(); }

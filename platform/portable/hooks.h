@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/portable/store_choice.h"
 #include "platform/portable/win_types.h"
 
 struct SDL_Window;
@@ -21,6 +22,11 @@ void UseHeadlessVideo();
 // Blits onto windows succeed and leave the window as it is, from now on (or again write
 // their pixels, with false): a frame can then be timed without making its picture.
 void DiscardWindowPixels(bool discard);
+
+// How blits onto windows larger than the streaming size (palette_rows.h) store their
+// pixels: the faster of streamed and ordinary stores by timing both (BlitStores::Timed, the
+// program's way), or always one of them, so that tests see both paths.
+void ChooseBlitStores(BlitStores stores);
 
 // SetDisplayMode refuses this size (any depth) from now on, as a driver without the mode
 // would; ClearRefusedModes accepts every size that fits the desktop again.

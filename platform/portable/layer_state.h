@@ -16,6 +16,7 @@
 
 #include "platform/portable/ddraw.h"
 #include "platform/portable/gdi32.h"
+#include "platform/portable/store_choice.h"
 #include "platform/portable/user32.h"
 
 // The number of a resource named by MAKEINTRESOURCEA.
@@ -135,6 +136,8 @@ struct PortableLayer {
     bool videoReady = false;
     bool headless = false;
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
+    portable::BlitStores blitStores = portable::BlitStores::Timed;  // how blits past the streaming size store
+    portable::StoreChoice storeChoices[2];  // for unscaled blits and those enlarged twice
 
     std::vector<HWND> windows;    // live windows, in creation order
     std::vector<HWND> graveyard;  // destroyed windows waiting to be freed

@@ -26,10 +26,12 @@ void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
 // destination can be brought onto a 64-byte boundary; a caller that streamed calls
 // FinishStreamedRows once after its last row, before the destination is read or unlocked.
 
-// Blits that write more bytes than this stream their rows. Streamed stores run at one rate
-// whether or not the destination is cached: about 0.6 times the speed of ordinary stores
-// into a cached one, 1.7 times into one that is not. Between whole frames the window
-// surface stays mostly cached up to about 5 MB, and has left the caches at 7.68 MB.
+// Blits that write more bytes than this may stream their rows. Streamed stores run at one
+// rate whether or not the destination is cached: about 0.6 times the speed of ordinary
+// stores into a cached one, 1.7 times into one that is not. A window surface of up to about
+// 5 MB stays cached between whole frames here; larger ones have been seen both to stay and
+// to leave, with what else the machine ran, so their blits time both stores and keep to
+// the faster (store_choice.h).
 constexpr size_t kStreamedBlitBytes = size_t{6} << 20;
 
 // dst[i] = table.rgb[src[i]] for i < count.

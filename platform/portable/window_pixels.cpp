@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/portable/layer_state.h"
@@ -100,10 +101,16 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
     }
     PaletteTable table;
     BuildPaletteTable(bitmap.colors, &table);
-    // Large blits store past the caches (the mapped rows of other scales never stream); a
-    // streamed row is converted again rather than copied, which would read it back.
-    const bool stream =
-        scale != Scale::Other && 4 * static_cast<size_t>(count) * static_cast<size_t>(bottom - top) > kStreamedBlitBytes;
+    // Large blits may store past the caches (the mapped rows of other scales never stream),
+    // whichever way their size's blits have run faster here; a streamed row is converted
+    // again rather than copied, which would read it back.
+    PortableLayer& layer = Layer();
+    const size_t bytes = 4 * static_cast<size_t>(count) * static_cast<size_t>(bottom - top);
+    const bool large = scale != Scale::Other && bytes > kStreamedBlitBytes;
+    portable::StoreChoice& choice = layer.storeChoices[scale == Scale::Two ? 1 : 0];
+    const bool timed = large && layer.blitStores == portable::BlitStores::Timed;
+    const bool stream = large && (timed ? choice.Streams(bytes) : layer.blitStores == portable::BlitStores::Streamed);
+    const auto started = std::chrono::steady_clock::now();
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* const pixels = static_cast<uint8_t*>(surface->pixels);
@@ -152,6 +159,10 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
         previousRow = sy;
     }
     if (stream) FinishStreamedRows();
+    if (timed) {
+        const auto took = std::chrono::steady_clock::now() - started;
+        choice.Record(stream, bytes, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
