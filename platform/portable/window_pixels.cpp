@@ -110,7 +110,7 @@ bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int3
     portable::StoreChoice& choice = layer.storeChoices[scale == Scale::Two ? 1 : 0];
     const bool timed = large && layer.blitStores == portable::BlitStores::Timed;
     const bool stream = large && (timed ? choice.Streams(bytes) : layer.blitStores == portable::BlitStores::Streamed);
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* const pixels = static_cast<uint8_t*>(surface->pixels);
