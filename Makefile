@@ -6,8 +6,14 @@ CMAKE_FLAGS ?=
 
 all: release
 
+# Which packages `deps` makes sure of: the program's own for `make run` and the builds, and
+# for `make test` every package of every tree and check, installed before any tree is
+# configured (a tree configured first would keep a tool it looked for and did not find).
+DEPS_SET ?= core
+test: DEPS_SET = all
+
 deps:
-	@tools/install-deps.sh core
+	@tools/install-deps.sh $(DEPS_SET)
 
 release: deps
 	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

@@ -1,17 +1,19 @@
 #!/bin/sh
 # install-deps.sh -- installs the Debian packages the build and the tests need, if missing.
-# Usage: tools/install-deps.sh [core|windows|all]   (default: all)
+# Usage: tools/install-deps.sh [core|windows|all]   (default: all: core, windows and the checks)
 set -eu
 
 want=${1:-all}
 core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation"
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
+# qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
+checks="qemu-user"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
   core) pkgs="$core" ;;
   windows) pkgs="$windows" ;;
-  all) pkgs="$core $windows" ;;
+  all) pkgs="$core $windows $checks" ;;
   *) echo "install-deps.sh: unknown set '$want' (core, windows or all)" >&2; exit 2 ;;
 esac
 
