@@ -46,6 +46,17 @@ CINDER_AVX2 inline void Store(uint8_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
+// All ones in 32-bit lane g where bit g of `groups` is set.
+CINDER_AVX2 inline __m256i LaneMask(int32_t groups) {
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(groups), lanes), lanes);
+}
+
+// The 32-bit lanes of p where `lanes` is set, zero elsewhere; the others are not read.
+CINDER_AVX2 inline __m256i MaskedLoad(const uint8_t* p, __m256i lanes) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+}
+
 // max(0, (l + c + r + s - 6) >> 2) for thirty-two pixels, exactly, in bytes. With
 // u = avg(l, r) and v = avg(c, s) (averages rounded up), avg(u, v) is (sum + 2) >> 2 or one
 // more; it is one more exactly when a pair sum was odd and u + v is odd. The saturating
@@ -67,31 +78,43 @@ CINDER_AVX2 inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x, 
 
 // The vector at x group by group: a group is updated when its row below is warm or its flag
 // is set, and its flag becomes whether its row below is warm. `inRange` has bit g set for the
-// groups of this vector the pass works on; the others are neither stored nor flagged.
-CINDER_AVX2 inline void BurnMixed(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t x,
-                                  __m256i c, int32_t inRange) {
+// groups of this vector the pass works on; the others are neither stored nor flagged. l, c
+// and r are the row below at x - 1, x and x + 1, s the row itself at x.
+CINDER_AVX2 inline void BurnGroups(uint8_t* row, uint8_t* flags, int32_t x, __m256i l, __m256i c, __m256i r,
+                                   __m256i s, int32_t inRange) {
     const __m256i belowCold = _mm256_cmpeq_epi32(c, _mm256_setzero_si256());
     const __m128i oldFlags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags + x / 4));
     const __m256i flagClear = _mm256_cvtepi8_epi32(_mm_cmpeq_epi8(oldFlags, _mm_setzero_si128()));
     const __m256i keep = _mm256_and_si256(belowCold, flagClear);
-    const __m256i s = Load(row + x);
-    const __m256i out =
-        _mm256_blendv_epi8(Cooled(Load(below + x - 1), c, Load(below + x + 1), s), s, keep);
+    const __m256i out = _mm256_blendv_epi8(Cooled(l, c, r, s), s, keep);
     const int32_t warm = _mm256_movemask_ps(_mm256_castsi256_ps(belowCold)) ^ 0xFF;
     uint64_t newFlags = flagBytes.bytes[warm];
     if (inRange == 0xFF) {
         Store(row + x, out);
     } else {
-        const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-        const __m256i mask = _mm256_cmpeq_epi32(
-            _mm256_and_si256(_mm256_set1_epi32(inRange), lanes), lanes);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + x), mask, out);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + x), LaneMask(inRange), out);
         uint64_t before;
         std::memcpy(&before, flags + x / 4, 8);
         const uint64_t take = flagBytes.bytes[inRange] * 0xFF;
         newFlags = (newFlags & take) | (before & ~take);
     }
     std::memcpy(flags + x / 4, &newFlags, 8);
+}
+
+CINDER_AVX2 inline void BurnMixed(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t x,
+                                  __m256i c, int32_t inRange) {
+    BurnGroups(row, flags, x, Load(below + x - 1), c, Load(below + x + 1), Load(row + x), inRange);
+}
+
+// The last vector of a row: every load is masked to the groups in `inRange`, so that it
+// reads nothing past pixel `end` of the row below (the right neighbour of the last group)
+// or past the last group of the row: those bytes belong to the next rows, which another
+// band may be rewriting. The lanes left out are zero and are neither stored nor flagged.
+CINDER_AVX2 inline void BurnLast(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t x,
+                                 int32_t inRange) {
+    const __m256i lanes = LaneMask(inRange);
+    BurnGroups(row, flags, x, MaskedLoad(below + x - 1, lanes), MaskedLoad(below + x, lanes),
+               MaskedLoad(below + x + 1, lanes), MaskedLoad(row + x, lanes), inRange);
 }
 
 // True when groups 1 .. groups-2 of the row below are all zero and their flags all clear:
@@ -179,5 +202,5 @@ CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
         BurnMixed(row, below, flags, x + 3 * kChunk, c3, 0xFF);
     }
     for (; x < lastX; x += kChunk) BurnMixed(row, below, flags, x, Load(below + x), 0xFF);
-    if (lastX > 0) BurnMixed(row, below, flags, lastX, Load(below + lastX), GroupsInRange(lastX, groups));
+    BurnLast(row, below, flags, lastX, GroupsInRange(lastX, groups));  // lastX >= 32: groups >= 10
 }

@@ -62,13 +62,13 @@ CINDER_AVX512 inline __m512i Right(__m512i c, __m512i next) {  // pixel x+1 at x
 }
 
 // The vector at x group by group; only the groups in `inRange` are stored and flagged.
+// s is the row's own vector at x.
 CINDER_AVX512 inline void BurnMixed(uint8_t* row, uint8_t* flags, int32_t x, __m512i l, __m512i c,
-                                    __m512i r, __mmask16 inRange) {
+                                    __m512i r, __m512i s, __mmask16 inRange) {
     const __mmask16 warm = _mm512_test_epi32_mask(c, c);
     const __m128i oldFlags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + x / 4));
     const __mmask16 flagged = _mm_test_epi8_mask(oldFlags, oldFlags);
     const __mmask16 keep = static_cast<__mmask16>(~(warm | flagged));
-    const __m512i s = Load(row + x);
     const __m512i out = _mm512_mask_mov_epi32(Cooled(l, c, r, s), keep, s);
     const __m128i newFlags = _mm_maskz_mov_epi8(warm, _mm_set1_epi8(1));
     _mm512_mask_storeu_epi32(row + x, inRange, out);
@@ -78,13 +78,13 @@ CINDER_AVX512 inline void BurnMixed(uint8_t* row, uint8_t* flags, int32_t x, __m
 // The vector at x outside the four-vector blocks: when every group in `inRange` is warm
 // below, all of them are updated and flagged without looking at the old flags.
 CINDER_AVX512 inline void BurnSingle(uint8_t* row, uint8_t* flags, int32_t x, __m512i l, __m512i c,
-                                     __m512i r, __mmask16 inRange) {
+                                     __m512i r, __m512i s, __mmask16 inRange) {
     const __mmask16 warm = _mm512_test_epi32_mask(c, c);
     if ((warm & inRange) != inRange) {
-        BurnMixed(row, flags, x, l, c, r, inRange);
+        BurnMixed(row, flags, x, l, c, r, s, inRange);
         return;
     }
-    _mm512_mask_storeu_epi32(row + x, inRange, Cooled(l, c, r, Load(row + x)));
+    _mm512_mask_storeu_epi32(row + x, inRange, Cooled(l, c, r, s));
     _mm_mask_storeu_epi8(flags + x / 4, inRange, _mm_set1_epi8(1));
 }
 
@@ -146,10 +146,9 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
     }
     const int32_t lastX = (end - 1) / kChunk * kChunk;  // the vector holding the last group
     // prev is the row below at x - 64: only its last byte (pixel x - 1) is used. The pixels
-    // right of each vector are loaded one byte on; the last of them, at most 64 bytes past
-    // the row's last group, lies in the row under the row below.
+    // right of each vector are loaded one byte on.
     __m512i prev = Load(below - kChunk);
-    BurnSingle(row, flags, 0, Left(prev, c), c, Load(below + 1), firstGroups);
+    BurnSingle(row, flags, 0, Left(prev, c), c, Load(below + 1), Load(row), firstGroups);
     prev = c;
     int32_t x = kChunk;
     for (; x + kBlock <= lastX; x += kBlock) {
@@ -171,23 +170,30 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
             const __m512i any = _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(c0, c1, c2, 0xFE),
                                                           c3, f, 0xFE);
             if (_mm512_test_epi64_mask(any, any) != 0) {  // else cold, flags clear: unchanged
-                BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), 0xFFFF);
-                BurnMixed(row, flags, x + kChunk, Left(c0, c1), c1, Load(below + x + kChunk + 1), 0xFFFF);
-                BurnMixed(row, flags, x + 2 * kChunk, Left(c1, c2), c2,
-                          Load(below + x + 2 * kChunk + 1), 0xFFFF);
-                BurnMixed(row, flags, x + 3 * kChunk, Left(c2, c3), c3,
-                          Load(below + x + 3 * kChunk + 1), 0xFFFF);
+                BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), Load(row + x), 0xFFFF);
+                BurnMixed(row, flags, x + kChunk, Left(c0, c1), c1, Load(below + x + kChunk + 1),
+                          Load(row + x + kChunk), 0xFFFF);
+                BurnMixed(row, flags, x + 2 * kChunk, Left(c1, c2), c2, Load(below + x + 2 * kChunk + 1),
+                          Load(row + x + 2 * kChunk), 0xFFFF);
+                BurnMixed(row, flags, x + 3 * kChunk, Left(c2, c3), c3, Load(below + x + 3 * kChunk + 1),
+                          Load(row + x + 3 * kChunk), 0xFFFF);
             }
         }
         prev = c3;
     }
     for (; x < lastX; x += kChunk) {
         c = Load(below + x);
-        BurnSingle(row, flags, x, Left(prev, c), c, Load(below + x + 1), 0xFFFF);
+        BurnSingle(row, flags, x, Left(prev, c), c, Load(below + x + 1), Load(row + x), 0xFFFF);
         prev = c;
     }
-    c = Load(below + lastX);
-    BurnSingle(row, flags, lastX, Left(prev, c), c, Load(below + lastX + 1), GroupsInRange(lastX, groups));
+    // The last vector reads only up to pixel `end` of the row below (the right neighbour of
+    // the last group) and up to the last group of the row: the bytes past them belong to the
+    // next rows, which another band may be rewriting. The lanes left out are zero and
+    // belong to groups that are neither stored nor flagged.
+    const __mmask64 inRow = ~__mmask64{0} >> (kChunk - (end - lastX));
+    c = _mm512_maskz_loadu_epi8(inRow, below + lastX);
+    BurnSingle(row, flags, lastX, Left(prev, c), c, _mm512_maskz_loadu_epi8(inRow, below + lastX + 1),
+               _mm512_maskz_loadu_epi8(inRow, row + lastX), GroupsInRange(lastX, groups));
 }
 
 }  // namespace

@@ -26,13 +26,16 @@ namespace {
 // - a band's first spark writes into the row above, which the band above burns; that one
 //   pixel is written after all bands are done, as it is after that row in the plain pass;
 //   and the last spark of the band above writes into the band's first row, which the band
-//   itself does (and the copy already has) before burning it.
+//   itself does (and the copy already has) before burning it;
+// - the kernels' reads: none reads a row past the pixel right of its last group, so a band's
+//   last rows never read the next band's first row, which that band is rewriting. Before
+//   the row below the AVX-512 kernel reads 64 bytes (it keeps only the last, in a group
+//   outside the pass): for a copy, the end of the copy before it.
 
 constexpr int32_t kMaxBands = 16;
 constexpr int32_t kMinBandRows = 32;      // thinner bands cost more in copies than they save
 constexpr int32_t kMaxBandRows = 2048;    // taller buffers are burned on one thread
 constexpr int32_t kMaxBandPitch = 8320;   // wider rows likewise
-constexpr int32_t kReadPast = 128;        // kernels read a little past the row below's end
 
 // One banded pass: the spark of each row (column, and heat when it fires), the bands, the
 // copy of the row under each band but the last, and each band's flags.
@@ -44,7 +47,7 @@ struct BandedPass {
     int32_t column[kMaxBandRows];
     uint8_t heat[kMaxBandRows];  // 2v when the row's spark fires, else 0
     int32_t firstRow[kMaxBands + 1];
-    alignas(64) uint8_t under[kMaxBands][kMaxBandPitch + kReadPast];
+    alignas(64) uint8_t under[kMaxBands][kMaxBandPitch];
     alignas(64) uint8_t flags[kMaxBands][BURN_GROUPS];
 };
 BandedPass banded;
@@ -111,7 +114,6 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
         const int32_t y = pass.firstRow[b];
         uint8_t* const copy = pass.under[b];
         std::memcpy(copy, bits + y * pitch, static_cast<size_t>(pitch));
-        std::memset(copy + pitch, 0, kReadPast);
         if (SparkFires(y - 1)) copy[pass.column[y - 1]] = pass.heat[y - 1];
         for (int32_t j = 1; j <= groups - 2; ++j) {
             uint32_t word;

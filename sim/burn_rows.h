@@ -9,7 +9,10 @@
 #include <cstdint>
 
 // row: pixel 0 of the row being rewritten; below: pixel 0 of the next row (read only);
-// flags: burnActive; groups: the row's width / 4.
+// flags: burnActive; groups: the row's width / 4. A kernel reads the row only in its
+// pixels 0 .. 4 * (groups - 1) - 1 and the row below only from 64 bytes before its pixel 0
+// to its pixel 4 * (groups - 1), the right neighbour of the last group, so the banded pass
+// can burn a band's last rows while the next band rewrites the rows under them.
 using BurnRowFn = void (*)(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
 
 void BurnRowScalar(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups);
