@@ -1,30 +1,38 @@
 // burn.cpp -- choosing the burn kernels for this CPU, and the plain row kernel
 //
 // The pass itself (burn_pass.cpp) walks the rows; the row kernels (scalar, SSE2, AVX2 or
-// AVX-512, chosen once for this CPU) rewrite them. Every kernel gives the same
+// AVX-512, chosen for this CPU under the cap) rewrite them. Every kernel gives the same
 // bytes and flags as the plain pass.
 #include <cstring>
+#include <initializer_list>
 
+#include "platform/cpu_cap.h"
 #include "sim/burn_dispatch.h"
 #include "sim/burn_rows.h"
 
 namespace {
 
-// The kernel BurnFire calls; null until the first pass or selection picks one.
+// The kernel BurnFire calls; null until the first pass or selection picks one, and chosen
+// again once the cap's generation differs from the one it was chosen under.
 BurnRowFn burnRow = nullptr;
 BurnSweepFn burnSweep = nullptr;
 BurnPath burnPath = BurnPath::Scalar;
+uint32_t chosenUnder = 0;
 
-// These also check that the OS saves the wide registers.
-bool CpuHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+// The level of the CPU and the cap that each path needs.
+CpuLevel LevelOf(BurnPath path) {
+    switch (path) {
+        case BurnPath::Scalar: return CpuLevel::Scalar;
+        case BurnPath::Sse2: return CpuLevel::Sse2;
+        case BurnPath::Avx2: return CpuLevel::Avx2;
+        case BurnPath::Avx512: return CpuLevel::Avx512;
+        case BurnPath::Best: break;
+    }
+    return CpuLevel::Best;
 }
 
-bool CpuHasAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+void ChooseIfStale() {
+    if (burnRow == nullptr || chosenUnder != CpuCapGeneration()) SelectBurnPath(BurnPath::Best);
 }
 
 BurnRowFn KernelFor(BurnPath path) {
@@ -39,8 +47,10 @@ BurnRowFn KernelFor(BurnPath path) {
 }
 
 BurnPath BestPath() {
-    if (CpuHasAvx512()) return BurnPath::Avx512;
-    return CpuHasAvx2() ? BurnPath::Avx2 : BurnPath::Sse2;
+    for (BurnPath path : {BurnPath::Avx512, BurnPath::Avx2, BurnPath::Sse2}) {
+        if (CpuAllows(LevelOf(path))) return path;
+    }
+    return BurnPath::Scalar;
 }
 
 }  // namespace
@@ -69,19 +79,11 @@ void BurnRowScalar(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t g
     BurnGroupsScalar(row, below, flags, 1, groups - 2);
 }
 
-bool BurnPathSupported(BurnPath path) {
-    switch (path) {
-        case BurnPath::Best:
-        case BurnPath::Scalar:
-        case BurnPath::Sse2: return true;
-        case BurnPath::Avx2: return CpuHasAvx2();
-        case BurnPath::Avx512: return CpuHasAvx512() && CpuHasAvx2();
-    }
-    return false;
-}
+bool BurnPathSupported(BurnPath path) { return CpuAllows(LevelOf(path)); }
 
 int32_t SelectBurnPath(BurnPath path) {
     if (!BurnPathSupported(path)) return 0;
+    chosenUnder = CpuCapGeneration();
     burnPath = path == BurnPath::Best ? BestPath() : path;
     burnRow = KernelFor(burnPath);
     burnSweep = burnPath == BurnPath::Avx512 ? BurnSweepAvx512 : BurnSweepRows;
@@ -89,7 +91,7 @@ int32_t SelectBurnPath(BurnPath path) {
 }
 
 BurnPath CurrentBurnPath() {
-    if (burnRow == nullptr) SelectBurnPath(BurnPath::Best);
+    ChooseIfStale();
     return burnPath;
 }
 
@@ -105,11 +107,11 @@ const char* BurnPathName(BurnPath path) {
 }
 
 BurnRowFn ChosenBurnRow() {
-    if (burnRow == nullptr) SelectBurnPath(BurnPath::Best);
+    ChooseIfStale();
     return burnRow;
 }
 
 BurnSweepFn ChosenBurnSweep() {
-    if (burnSweep == nullptr) SelectBurnPath(BurnPath::Best);
+    ChooseIfStale();
     return burnSweep;
 }

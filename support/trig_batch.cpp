@@ -9,8 +9,10 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <cfloat>
 
+#include "platform/cpu_cap.h"
 #include "support/trig.h"
 #include "support/trig_tables.h"
 
@@ -20,17 +22,24 @@ namespace {
 
 using namespace trig_tables;
 
-bool CpuHasAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
+// The vector path needs AVX-512 F only, and the cap at avx512 or lifted.
+bool VectorsAllowed() { return CpuCapAdmits(CpuLevel::Avx512) && CpuHasAvx512F(); }
 
-// Whether the batches use the vector path; settled on first use.
-int32_t useVectors = -1;
+// Whether the batches use the vector path (1) or not (0), chosen under cap generation
+// `chosenUnder`; -1 until first use. Atomic because the steering's worker threads call the
+// batches; they all choose the same.
+std::atomic<int32_t> useVectors{-1};
+std::atomic<uint32_t> chosenUnder{0};
 
 bool UseVectors() {
-    if (useVectors < 0) useVectors = CpuHasAvx512() ? 1 : 0;
-    return useVectors == 1;
+    int32_t use = useVectors.load(std::memory_order_relaxed);
+    const uint32_t generation = CpuCapGeneration();
+    if (use < 0 || chosenUnder.load(std::memory_order_relaxed) != generation) {
+        use = VectorsAllowed() ? 1 : 0;
+        useVectors.store(use, std::memory_order_relaxed);
+        chosenUnder.store(generation, std::memory_order_relaxed);
+    }
+    return use == 1;
 }
 
 using V = __m512d;
@@ -253,6 +262,23 @@ void SinCosBatch(const double* angle, double* sine, double* cosine, int32_t coun
     }
 }
 
-void SelectTrigBatchPath(TrigBatchPath path) {
-    useVectors = path == TrigBatchPath::Scalar ? 0 : (CpuHasAvx512() ? 1 : 0);
+bool TrigBatchPathSupported(TrigBatchPath path) { return path != TrigBatchPath::Avx512 || VectorsAllowed(); }
+
+int32_t SelectTrigBatchPath(TrigBatchPath path) {
+    if (!TrigBatchPathSupported(path)) return 0;
+    const bool vectors = path == TrigBatchPath::Avx512 || (path == TrigBatchPath::Best && VectorsAllowed());
+    chosenUnder.store(CpuCapGeneration(), std::memory_order_relaxed);
+    useVectors.store(vectors ? 1 : 0, std::memory_order_relaxed);
+    return 1;
+}
+
+TrigBatchPath CurrentTrigBatchPath() { return UseVectors() ? TrigBatchPath::Avx512 : TrigBatchPath::Scalar; }
+
+const char* TrigBatchPathName(TrigBatchPath path) {
+    switch (path) {
+        case TrigBatchPath::Best: return "best";
+        case TrigBatchPath::Scalar: return "scalar";
+        case TrigBatchPath::Avx512: return "avx512";
+    }
+    return "unknown";
 }

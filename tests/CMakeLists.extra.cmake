@@ -18,7 +18,7 @@ endif()
 if(NOT WIN32 AND TARGET cinderwick_core)
   find_package(X11 REQUIRED)
   add_executable(x11_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11/window_pixels_test.cpp)
-  target_link_libraries(x11_tests PRIVATE cinderwick_core X11::X11 GTest::gtest GTest::gtest_main)
+  target_link_libraries(x11_tests PRIVATE cinderwick_core X11::X11 GTest::gtest cinderwick_test_main)
   gtest_discover_tests(x11_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=x11")
 endif()
 

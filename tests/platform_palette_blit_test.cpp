@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/cpu_cap.h"
 #include "platform/portable/palette_rows.h"
 #include "tests/portable_test_support.h"
 
@@ -25,50 +26,60 @@ PaletteTable RandomTable(uint32_t seed) {
     return table;
 }
 
-// Every length up to a few vectors, at every start within a vector, on both paths, with
-// ordinary and streamed stores; the bytes around each row stay as they were. Each row ends
-// where its allocation ends, so that a read past it shows under the address sanitizer.
-TEST(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
+// The row function tests run once per path; a path the CPU cannot run (or the cap
+// excludes) is skipped.
+class PaletteRows : public testing::TestWithParam<PaletteRowPath> {
+protected:
+    void SetUp() override {
+        if (SelectPaletteRowPath(GetParam()) != 1) {
+            GTEST_SKIP() << "the " << PaletteRowPathName(GetParam()) << " palette rows are above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+        }
+        ASSERT_EQ(CurrentPaletteRowPath(), GetParam());
+    }
+    void TearDown() override { SelectPaletteRowPath(PaletteRowPath::Best); }
+};
+
+// Every length up to a few vectors, at every start within a vector, with ordinary and
+// streamed stores; the bytes around each row stay as they were. Each row ends where its
+// allocation ends, so that a read past it shows under the address sanitizer.
+TEST_P(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
     const PaletteTable table = RandomTable(7);
     std::mt19937 gen(8);
     std::vector<uint8_t> src(600);
     for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
     constexpr uint32_t kGuard = 0xDEADBEEF;
-    for (PaletteRowPath path : {PaletteRowPath::Best, PaletteRowPath::Plain}) {
-        ASSERT_EQ(SelectPaletteRowPath(path), 1);
-        for (int32_t count = 0; count <= 200; ++count) {
-            for (int32_t start = 0; start < 64; start += 9) {
-                const std::vector<uint8_t> row(src.begin(), src.begin() + start + count);
-                const uint8_t* in = row.data() + start;
-                const uint8_t* wide = src.data() + start;  // the mapped row reads up to 300 pixels on
-                std::vector<int32_t> columns(count);
-                for (int32_t i = 0; i < count; ++i) columns[i] = static_cast<int32_t>(gen() % 300);
-                for (bool stream : {false, true}) {
-                    SCOPED_TRACE("count " + std::to_string(count) + " start " + std::to_string(start) +
-                                 (PaletteRowsUseVectors() ? " vector" : " plain") + (stream ? " streamed" : ""));
-                    std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
-                        second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
-                    PaletteRow(table, in, one.data() + 1, count, stream);
-                    PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
-                    PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
-                    FinishStreamedRows();
-                    for (int32_t i = 0; i < count; ++i) {
-                        ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
-                        ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
-                        ASSERT_EQ(twice[2 * i + 2], table.rgb[in[i]]) << i;
-                        ASSERT_EQ(second[2 * i + 1], table.rgb[in[i]]) << i;
-                        ASSERT_EQ(second[2 * i + 2], table.rgb[in[i]]) << i;
-                        ASSERT_EQ(mapped[i + 1], table.rgb[wide[columns[i]]]) << i;
-                    }
-                    for (const std::vector<uint32_t>* v : {&one, &twice, &second, &mapped}) {
-                        ASSERT_EQ(v->front(), kGuard);
-                        ASSERT_EQ(v->back(), kGuard);
-                    }
+    for (int32_t count = 0; count <= 200; ++count) {
+        for (int32_t start = 0; start < 64; start += 9) {
+            const std::vector<uint8_t> row(src.begin(), src.begin() + start + count);
+            const uint8_t* in = row.data() + start;
+            const uint8_t* wide = src.data() + start;  // the mapped row reads up to 300 pixels on
+            std::vector<int32_t> columns(count);
+            for (int32_t i = 0; i < count; ++i) columns[i] = static_cast<int32_t>(gen() % 300);
+            for (bool stream : {false, true}) {
+                SCOPED_TRACE("count " + std::to_string(count) + " start " + std::to_string(start) +
+                             (stream ? " streamed" : ""));
+                std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
+                    second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
+                PaletteRow(table, in, one.data() + 1, count, stream);
+                PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
+                PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
+                FinishStreamedRows();
+                for (int32_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(twice[2 * i + 2], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(second[2 * i + 1], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(second[2 * i + 2], table.rgb[in[i]]) << i;
+                    ASSERT_EQ(mapped[i + 1], table.rgb[wide[columns[i]]]) << i;
+                }
+                for (const std::vector<uint32_t>* v : {&one, &twice, &second, &mapped}) {
+                    ASSERT_EQ(v->front(), kGuard);
+                    ASSERT_EQ(v->back(), kGuard);
                 }
             }
         }
     }
-    SelectPaletteRowPath(PaletteRowPath::Best);
 }
 
 // Where the expected row writes: value at index i of the buffer, or nothing (the guard).
@@ -100,49 +111,49 @@ size_t LineStart(const std::vector<uint32_t>& v) {
 // Rows long enough to stream, starting at every pixel within a 64-byte line; the doubled
 // rows also with the second row on the first row's line offset, off it, and absent. Every
 // pixel around the rows keeps its guard value.
-TEST(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
+TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
     const PaletteTable table = RandomTable(21);
     std::mt19937 gen(22);
     std::vector<uint8_t> src(3400);
     for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
     constexpr uint32_t kGuard = 0xDEADBEEF;
     constexpr int32_t kCounts[] = {1000, 1023, 1087, 1600, 2047, 3200, 3299};
-    for (PaletteRowPath path : {PaletteRowPath::Best, PaletteRowPath::Plain}) {
-        ASSERT_EQ(SelectPaletteRowPath(path), 1);
-        for (int32_t count : kCounts) {
-            for (int32_t shift = 0; shift < 16; ++shift) {
-                SCOPED_TRACE("count " + std::to_string(count) + " shift " + std::to_string(shift) +
-                             (PaletteRowsUseVectors() ? " vector" : " plain"));
-                const std::vector<uint8_t> row(src.begin(), src.begin() + (shift * 5) % 64 + count);
-                const uint8_t* in = row.data() + (shift * 5) % 64;  // ends where its allocation ends
-                std::vector<uint32_t> one(count + 64, kGuard);
-                const size_t at = LineStart(one) + 16 + shift;
-                PaletteRow(table, in, one.data() + at, count, true);
-                FinishStreamedRows();
-                ASSERT_EQ(FirstWrong(one, table, {{at, in, count, 1}}, kGuard), -1);
+    for (int32_t count : kCounts) {
+        for (int32_t shift = 0; shift < 16; ++shift) {
+            SCOPED_TRACE("count " + std::to_string(count) + " shift " + std::to_string(shift));
+            const std::vector<uint8_t> row(src.begin(), src.begin() + (shift * 5) % 64 + count);
+            const uint8_t* in = row.data() + (shift * 5) % 64;  // ends where its allocation ends
+            std::vector<uint32_t> one(count + 64, kGuard);
+            const size_t at = LineStart(one) + 16 + shift;
+            PaletteRow(table, in, one.data() + at, count, true);
+            FinishStreamedRows();
+            ASSERT_EQ(FirstWrong(one, table, {{at, in, count, 1}}, kGuard), -1);
 
-                // The second row a whole number of lines below, one pixel further, or absent.
-                const size_t pitch = static_cast<size_t>(2 * count + 31) / 16 * 16;
-                for (size_t secondOffset : {pitch, pitch + 1, size_t{0}}) {
-                    SCOPED_TRACE("second at " + std::to_string(secondOffset));
-                    std::vector<uint32_t> two(2 * pitch + 64, kGuard);
-                    const size_t start = LineStart(two) + 16 + shift;
-                    uint32_t* const second = secondOffset != 0 ? two.data() + start + secondOffset : nullptr;
-                    PaletteRowDoubled(table, in, two.data() + start, second, count, true);
-                    FinishStreamedRows();
-                    if (second != nullptr) {
-                        ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}, {start + secondOffset, in, count, 2}},
-                                             kGuard),
-                                  -1);
-                    } else {
-                        ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}}, kGuard), -1);
-                    }
+            // The second row a whole number of lines below, one pixel further, or absent.
+            const size_t pitch = static_cast<size_t>(2 * count + 31) / 16 * 16;
+            for (size_t secondOffset : {pitch, pitch + 1, size_t{0}}) {
+                SCOPED_TRACE("second at " + std::to_string(secondOffset));
+                std::vector<uint32_t> two(2 * pitch + 64, kGuard);
+                const size_t start = LineStart(two) + 16 + shift;
+                uint32_t* const second = secondOffset != 0 ? two.data() + start + secondOffset : nullptr;
+                PaletteRowDoubled(table, in, two.data() + start, second, count, true);
+                FinishStreamedRows();
+                if (second != nullptr) {
+                    ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}, {start + secondOffset, in, count, 2}},
+                                         kGuard),
+                              -1);
+                } else {
+                    ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}}, kGuard), -1);
                 }
             }
         }
     }
-    SelectPaletteRowPath(PaletteRowPath::Best);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PaletteRows, testing::Values(PaletteRowPath::Plain, PaletteRowPath::Avx512),
+                         [](const testing::TestParamInfo<PaletteRowPath>& info) {
+                             return std::string(PaletteRowPathName(info.param));
+                         });
 
 struct Section {
     BITMAPINFOHEADER bmiHeader;

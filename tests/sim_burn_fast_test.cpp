@@ -2,7 +2,8 @@
 //
 // Each case builds one frame (pixels, flags, generator state), burns a copy with
 // BurnFireReference and a copy with BurnFire on a forced path, and demands the same
-// pixels (padding included), the same burnActive and the same generator state.
+// pixels (padding included), the same burnActive and the same generator state. Each test
+// runs once per path; a path the CPU cannot run (or the cap excludes) is skipped.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu_cap.h"
 #include "sim/burn.h"
 #include "sim/burn_dispatch.h"
 #include "sim/particle_workers.h"
@@ -77,9 +79,7 @@ std::ptrdiff_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<
 // Leaves burnActive and the generator as the fast pass left them.
 void ExpectSameBurn(Frame& frame, Frame& twin, const std::vector<uint8_t>& flags,
                     uint32_t seed, BurnPath path) {
-    ASSERT_TRUE(BurnPathSupported(path)) << "this CPU cannot run the " << BurnPathName(path)
-                                         << " burn; its equality cannot be checked";
-    ASSERT_EQ(SelectBurnPath(path), 1);
+    ASSERT_EQ(SelectBurnPath(path), 1) << BurnPathName(path);
     std::memcpy(burnActive, flags.data(), BURN_GROUPS);
     sim::srand(seed);
     frame.Install();
@@ -146,28 +146,40 @@ std::vector<uint8_t> RandomFlags(std::mt19937& gen, bool anyByte) {
     return flags;
 }
 
-void CheckShapes(const std::vector<Shape>& shapes, Fill fill, uint32_t seedBase) {
-    for (BurnPath path : kPaths) {
-        for (const Shape& s : shapes) {
-            for (int32_t flagKind = 0; flagKind < 3; ++flagKind) {
-                SCOPED_TRACE(std::string(BurnPathName(path)) + " " + std::to_string(s.width) +
-                             "x" + std::to_string(s.height) + " pitch " +
-                             std::to_string(s.pitch) + " offset " + std::to_string(s.offset) +
-                             " flags " + std::to_string(flagKind));
-                std::mt19937 gen(seedBase + 977u * static_cast<uint32_t>(s.width) +
-                                 static_cast<uint32_t>(s.pitch - s.width + s.offset + flagKind));
-                Frame frame(s.width, s.height, s.pitch, s.offset);
-                FillFrame(frame, fill, gen);
-                Frame twin = frame;
-                std::vector<uint8_t> flags =
-                    flagKind == 0 ? std::vector<uint8_t>(BURN_GROUPS, 0)
-                                  : RandomFlags(gen, flagKind == 2);
-                ExpectSameBurn(frame, twin, flags, seedBase + static_cast<uint32_t>(s.width), path);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
+void CheckShapes(BurnPath path, const std::vector<Shape>& shapes, Fill fill, uint32_t seedBase) {
+    for (const Shape& s : shapes) {
+        for (int32_t flagKind = 0; flagKind < 3; ++flagKind) {
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " pitch " +
+                         std::to_string(s.pitch) + " offset " + std::to_string(s.offset) + " flags " +
+                         std::to_string(flagKind));
+            std::mt19937 gen(seedBase + 977u * static_cast<uint32_t>(s.width) +
+                             static_cast<uint32_t>(s.pitch - s.width + s.offset + flagKind));
+            Frame frame(s.width, s.height, s.pitch, s.offset);
+            FillFrame(frame, fill, gen);
+            Frame twin = frame;
+            std::vector<uint8_t> flags =
+                flagKind == 0 ? std::vector<uint8_t>(BURN_GROUPS, 0) : RandomFlags(gen, flagKind == 2);
+            ExpectSameBurn(frame, twin, flags, seedBase + static_cast<uint32_t>(s.width), path);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
+
+// The equality tests, once per path.
+class BurnFastEquality : public ::testing::TestWithParam<BurnPath> {
+protected:
+    void SetUp() override {
+        if (!BurnPathSupported(GetParam())) {
+            GTEST_SKIP() << "the " << BurnPathName(GetParam()) << " burn is above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+        }
+    }
+    void TearDown() override { SelectBurnPath(BurnPath::Best); }
+
+    void Check(const std::vector<Shape>& shapes, Fill fill, uint32_t seedBase) {
+        CheckShapes(GetParam(), shapes, fill, seedBase);
+    }
+};
 
 // Every width of the resolution table at its own height, plain pitch.
 std::vector<Shape> TableShapes() {
@@ -199,98 +211,91 @@ std::vector<Shape> BlockShapes() {
     return shapes;
 }
 
-TEST(BurnFastEquality, RandomHeatAtEveryTableWidth) { CheckShapes(TableShapes(), Fill::Random, 1); }
+TEST_P(BurnFastEquality, RandomHeatAtEveryTableWidth) { Check(TableShapes(), Fill::Random, 1); }
 
-TEST(BurnFastEquality, RandomHeatAtSmallWidthsPaddedAndMisaligned) {
-    CheckShapes(SmallShapes(), Fill::Random, 2);
+TEST_P(BurnFastEquality, RandomHeatAtSmallWidthsPaddedAndMisaligned) {
+    Check(SmallShapes(), Fill::Random, 2);
 }
 
-TEST(BurnFastEquality, WarmMixedAndColdBlocksAtEveryBlockTail) {
-    CheckShapes(BlockShapes(), Fill::Random, 14);
-    CheckShapes(BlockShapes(), Fill::Sparse, 15);
-    CheckShapes(BlockShapes(), Fill::Extremes, 16);
+TEST_P(BurnFastEquality, WarmMixedAndColdBlocksAtEveryBlockTail) {
+    Check(BlockShapes(), Fill::Random, 14);
+    Check(BlockShapes(), Fill::Sparse, 15);
+    Check(BlockShapes(), Fill::Extremes, 16);
 }
 
-TEST(BurnFastEquality, SparseHeatSkipsExactlyTheColdGroups) {
-    CheckShapes(TableShapes(), Fill::Sparse, 3);
-    CheckShapes(SmallShapes(), Fill::Sparse, 4);
+TEST_P(BurnFastEquality, SparseHeatSkipsExactlyTheColdGroups) {
+    Check(TableShapes(), Fill::Sparse, 3);
+    Check(SmallShapes(), Fill::Sparse, 4);
 }
 
 // Sums near 0, 6 and 1020 and every parity of the pair sums, where rounding goes wrong first.
-TEST(BurnFastEquality, ValuesAtTheEdgesOfTheArithmetic) {
-    CheckShapes(TableShapes(), Fill::Extremes, 12);
-    CheckShapes(SmallShapes(), Fill::Extremes, 13);
+TEST_P(BurnFastEquality, ValuesAtTheEdgesOfTheArithmetic) {
+    Check(TableShapes(), Fill::Extremes, 12);
+    Check(SmallShapes(), Fill::Extremes, 13);
 }
 
-TEST(BurnFastEquality, EverySparkFires) {
-    CheckShapes(TableShapes(), Fill::Sparks, 5);
-    CheckShapes(SmallShapes(), Fill::Sparks, 6);
+TEST_P(BurnFastEquality, EverySparkFires) {
+    Check(TableShapes(), Fill::Sparks, 5);
+    Check(SmallShapes(), Fill::Sparks, 6);
 }
 
-TEST(BurnFastEquality, KindlingRowOnlyAndColdFrames) {
-    CheckShapes(TableShapes(), Fill::KindledOnly, 7);
-    CheckShapes(TableShapes(), Fill::Cold, 8);
-    CheckShapes(SmallShapes(), Fill::KindledOnly, 9);
+TEST_P(BurnFastEquality, KindlingRowOnlyAndColdFrames) {
+    Check(TableShapes(), Fill::KindledOnly, 7);
+    Check(TableShapes(), Fill::Cold, 8);
+    Check(SmallShapes(), Fill::KindledOnly, 9);
 }
 
 // Padded rows at the table widths: pitches a display driver could give.
-TEST(BurnFastEquality, PaddedPitchAtTableWidths) {
+TEST_P(BurnFastEquality, PaddedPitchAtTableWidths) {
     std::vector<Shape> shapes;
     for (const Resolution& r : resolutionTable) {
         shapes.push_back({r.width, 64, r.width + 32, 0});
         shapes.push_back({r.width, 64, r.width + 60, 4});
         shapes.push_back({r.width, 64, 2048, 0});
     }
-    CheckShapes(shapes, Fill::Random, 10);
-    CheckShapes(shapes, Fill::Sparse, 11);
+    Check(shapes, Fill::Random, 10);
+    Check(shapes, Fill::Sparse, 11);
 }
 
 // One burned row (row 2 of a 5-row frame: no spark) of eight groups, the width of one AVX2
 // vector: every combination of old flags and warm groups below, over random pixels.
-TEST(BurnFastEquality, EveryFlagAndColdPatternOfOneVector) {
-    for (BurnPath path : kPaths) {
-        SCOPED_TRACE(BurnPathName(path));
-        std::mt19937 gen(12);
-        std::uniform_int_distribution<int> warm(1, 255), byte(0, 255);
-        for (int32_t flagMask = 0; flagMask < 256; ++flagMask) {
-            for (int32_t warmMask = 0; warmMask < 256; ++warmMask) {
-                Frame frame(40, 5, 40, 0);
-                for (int32_t y = 0; y < 5; ++y)
-                    for (int32_t x = 0; x < 40; ++x) frame.at(x, y) = static_cast<uint8_t>(byte(gen));
-                for (int32_t j = 1; j <= 8; ++j) {
-                    const bool isWarm = warmMask & (1 << (j - 1));
-                    for (int32_t x = 4 * j; x < 4 * j + 4; ++x) frame.at(x, 3) = 0;
-                    if (isWarm) frame.at(4 * j + static_cast<int32_t>(gen() % 4), 3) =
-                        static_cast<uint8_t>(warm(gen));
-                }
-                std::vector<uint8_t> flags(BURN_GROUPS, 0);
-                for (int32_t j = 1; j <= 8; ++j) flags[j] = (flagMask >> (j - 1)) & 1;
-                Frame twin = frame;
-                ExpectSameBurn(frame, twin, flags, 77, path);
-                if (::testing::Test::HasFatalFailure()) return;
+TEST_P(BurnFastEquality, EveryFlagAndColdPatternOfOneVector) {
+    std::mt19937 gen(12);
+    std::uniform_int_distribution<int> warm(1, 255), byte(0, 255);
+    for (int32_t flagMask = 0; flagMask < 256; ++flagMask) {
+        for (int32_t warmMask = 0; warmMask < 256; ++warmMask) {
+            Frame frame(40, 5, 40, 0);
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 40; ++x) frame.at(x, y) = static_cast<uint8_t>(byte(gen));
+            for (int32_t j = 1; j <= 8; ++j) {
+                const bool isWarm = warmMask & (1 << (j - 1));
+                for (int32_t x = 4 * j; x < 4 * j + 4; ++x) frame.at(x, 3) = 0;
+                if (isWarm) frame.at(4 * j + static_cast<int32_t>(gen() % 4), 3) = static_cast<uint8_t>(warm(gen));
             }
+            std::vector<uint8_t> flags(BURN_GROUPS, 0);
+            for (int32_t j = 1; j <= 8; ++j) flags[j] = (flagMask >> (j - 1)) & 1;
+            Frame twin = frame;
+            ExpectSameBurn(frame, twin, flags, 77, GetParam());
+            if (HasFatalFailure()) return;
         }
     }
 }
 
 // A lone hot pixel at every column of the row below, in the first and last groups too,
 // with the neighbouring flags set and clear.
-TEST(BurnFastEquality, LonePixelAtEveryColumn) {
-    for (BurnPath path : kPaths) {
-        for (int32_t width : {36, 68, 100, 132}) {
-            for (int32_t column = 0; column < width; ++column) {
-                for (int32_t flagState = 0; flagState < 2; ++flagState) {
-                    SCOPED_TRACE(std::string(BurnPathName(path)) + " width " +
-                                 std::to_string(width) + " column " + std::to_string(column));
-                    Frame frame(width, 6, width, 0);
-                    for (int32_t y = 0; y < 6; ++y)
-                        for (int32_t x = 0; x < width; ++x) frame.at(x, y) = 0;
-                    frame.at(column, 3) = 255;
-                    std::vector<uint8_t> flags(BURN_GROUPS, static_cast<uint8_t>(flagState));
-                    Frame twin = frame;
-                    ExpectSameBurn(frame, twin, flags, 5, path);
-                    if (::testing::Test::HasFatalFailure()) return;
-                }
+TEST_P(BurnFastEquality, LonePixelAtEveryColumn) {
+    for (int32_t width : {36, 68, 100, 132}) {
+        for (int32_t column = 0; column < width; ++column) {
+            for (int32_t flagState = 0; flagState < 2; ++flagState) {
+                SCOPED_TRACE("width " + std::to_string(width) + " column " + std::to_string(column));
+                Frame frame(width, 6, width, 0);
+                for (int32_t y = 0; y < 6; ++y)
+                    for (int32_t x = 0; x < width; ++x) frame.at(x, y) = 0;
+                frame.at(column, 3) = 255;
+                std::vector<uint8_t> flags(BURN_GROUPS, static_cast<uint8_t>(flagState));
+                Frame twin = frame;
+                ExpectSameBurn(frame, twin, flags, 5, GetParam());
+                if (HasFatalFailure()) return;
             }
         }
     }
@@ -298,51 +303,49 @@ TEST(BurnFastEquality, LonePixelAtEveryColumn) {
 
 // Many frames in a row, as the program runs them: fresh heat in the kindling row and a few
 // trails each frame, the flags and the generator carried from pass to pass.
-TEST(BurnFastEquality, ManyFramesInARowStayIdentical) {
-    for (BurnPath path : kPaths) {
-        for (const Shape& s : {Shape{320, 240, 320, 0}, Shape{640, 120, 672, 0},
-                               Shape{52, 40, 52, 4}}) {
-            SCOPED_TRACE(std::string(BurnPathName(path)) + " width " + std::to_string(s.width));
-            ASSERT_EQ(SelectBurnPath(path), 1);
-            std::mt19937 gen(31);
-            Frame plain(s.width, s.height, s.pitch, s.offset);
-            FillFrame(plain, Fill::Cold, gen);
-            Frame fast = plain;
-            std::vector<uint8_t> plainFlags(BURN_GROUPS, 0), fastFlags(BURN_GROUPS, 0);
-            uint32_t plainRand = 2024, fastRand = 2024;
-            for (int32_t frameNo = 0; frameNo < 150; ++frameNo) {
-                // Same heat into both frames: a kindling row and a short trail.
-                std::uniform_int_distribution<int> byte(0, 255);
-                for (int32_t x = 4; x < s.width - 4; ++x) {
-                    const uint8_t v = static_cast<uint8_t>(byte(gen));
-                    plain.at(x, s.height - 2) = v;
-                    fast.at(x, s.height - 2) = v;
-                }
-                const int32_t tx = 5 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.width - 10));
-                const int32_t ty = 3 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.height - 6));
-                const uint8_t tv = static_cast<uint8_t>(128 + gen() % 128);
-                plain.at(tx, ty) = tv;
-                fast.at(tx, ty) = tv;
-
-                std::memcpy(burnActive, plainFlags.data(), BURN_GROUPS);
-                sim::srand(plainRand);
-                plain.Install();
-                BurnFireReference();
-                plainRand = sim::RandomState();
-                plainFlags.assign(burnActive, burnActive + BURN_GROUPS);
-
-                std::memcpy(burnActive, fastFlags.data(), BURN_GROUPS);
-                sim::srand(fastRand);
-                fast.Install();
-                BurnFire();
-                fastRand = sim::RandomState();
-                fastFlags.assign(burnActive, burnActive + BURN_GROUPS);
-
-                ASSERT_EQ(plainRand, fastRand) << "frame " << frameNo;
-                ASSERT_EQ(FirstDifference(plainFlags, fastFlags), -1) << "frame " << frameNo;
-                ASSERT_EQ(FirstDifference(plain.Contents(), fast.Contents()), -1)
-                    << "frame " << frameNo;
+TEST_P(BurnFastEquality, ManyFramesInARowStayIdentical) {
+    for (const Shape& s : {Shape{320, 240, 320, 0}, Shape{640, 120, 672, 0},
+                           Shape{52, 40, 52, 4}}) {
+        SCOPED_TRACE("width " + std::to_string(s.width));
+        ASSERT_EQ(SelectBurnPath(GetParam()), 1);
+        std::mt19937 gen(31);
+        Frame plain(s.width, s.height, s.pitch, s.offset);
+        FillFrame(plain, Fill::Cold, gen);
+        Frame fast = plain;
+        std::vector<uint8_t> plainFlags(BURN_GROUPS, 0), fastFlags(BURN_GROUPS, 0);
+        uint32_t plainRand = 2024, fastRand = 2024;
+        for (int32_t frameNo = 0; frameNo < 150; ++frameNo) {
+            // Same heat into both frames: a kindling row and a short trail.
+            std::uniform_int_distribution<int> byte(0, 255);
+            for (int32_t x = 4; x < s.width - 4; ++x) {
+                const uint8_t v = static_cast<uint8_t>(byte(gen));
+                plain.at(x, s.height - 2) = v;
+                fast.at(x, s.height - 2) = v;
             }
+            const int32_t tx = 5 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.width - 10));
+            const int32_t ty = 3 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.height - 6));
+            const uint8_t tv = static_cast<uint8_t>(128 + gen() % 128);
+            plain.at(tx, ty) = tv;
+            fast.at(tx, ty) = tv;
+
+            std::memcpy(burnActive, plainFlags.data(), BURN_GROUPS);
+            sim::srand(plainRand);
+            plain.Install();
+            BurnFireReference();
+            plainRand = sim::RandomState();
+            plainFlags.assign(burnActive, burnActive + BURN_GROUPS);
+
+            std::memcpy(burnActive, fastFlags.data(), BURN_GROUPS);
+            sim::srand(fastRand);
+            fast.Install();
+            BurnFire();
+            fastRand = sim::RandomState();
+            fastFlags.assign(burnActive, burnActive + BURN_GROUPS);
+
+            ASSERT_EQ(plainRand, fastRand) << "frame " << frameNo;
+            ASSERT_EQ(FirstDifference(plainFlags, fastFlags), -1) << "frame " << frameNo;
+            ASSERT_EQ(FirstDifference(plain.Contents(), fast.Contents()), -1)
+                << "frame " << frameNo;
         }
     }
 }
@@ -351,7 +354,7 @@ TEST(BurnFastEquality, ManyFramesInARowStayIdentical) {
 // draws on any thread count, where sparks fire everywhere (and so meet the bands' edges,
 // share columns with the spark above, and throw heat across them), on random heat, and
 // where the buffer is padded, misaligned or only just tall enough to be cut.
-TEST(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
+TEST_P(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
     const int32_t before = ParticleThreads();
     const std::vector<Shape> shapes = {{640, 480, 640, 0}, {320, 240, 352, 5}, {1600, 1200, 1600, 0},
                                        {100, 68, 104, 3}, {100, 67, 100, 0}, {800, 600, 800, 0}};
@@ -365,7 +368,7 @@ TEST(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
                 Frame frame(s.width, s.height, s.pitch, s.offset);
                 FillFrame(frame, fill, gen);
                 Frame twin = frame;
-                ExpectSameBurn(frame, twin, RandomFlags(gen, false), static_cast<uint32_t>(7 + threads), BurnPath::Best);
+                ExpectSameBurn(frame, twin, RandomFlags(gen, false), static_cast<uint32_t>(7 + threads), GetParam());
                 if (HasFatalFailure()) break;
             }
         }
@@ -376,11 +379,14 @@ TEST(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
             Frame frame(s.width, s.height, s.pitch, s.offset);
             FillFrame(frame, Fill::Sparks, gen);
             Frame twin = frame;
-            ExpectSameBurn(frame, twin, RandomFlags(gen, false), 99, BurnPath::Best);
+            ExpectSameBurn(frame, twin, RandomFlags(gen, false), 99, GetParam());
         }
     }
     SetParticleThreads(before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BurnFastEquality, ::testing::ValuesIn(kPaths),
+                         [](const ::testing::TestParamInfo<BurnPath>& info) { return std::string(BurnPathName(info.param)); });
 
 // Best picks a path the CPU runs, and a path it cannot run is refused without a change.
 TEST(BurnFastDispatch, SelectionReportsThePathInUse) {

@@ -1,8 +1,10 @@
 // sim_frame_alloc_test.cpp -- the per-frame stages allocate nothing: burn (every path), kindling, events, particles
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/cpu_cap.h"
 #include "sim/burn.h"
 #include "sim/burn_dispatch.h"
 #include "sim/events.h"
@@ -27,7 +29,16 @@ int AllocationsOf(Stage stage) {
     return allocationsCounted;
 }
 
-TEST(FrameAllocation, NoBurnPathAllocatesDuringAPass) {
+// Each burn path (and Best) on one thread, and in bands on four (the workers are started
+// before counting); a path the CPU cannot run or the cap excludes is skipped.
+class BurnAllocation : public ::testing::TestWithParam<BurnPath> {};
+
+TEST_P(BurnAllocation, NoBurnPathAllocatesDuringAPass) {
+    const BurnPath path = GetParam();
+    if (!BurnPathSupported(path)) {
+        GTEST_SKIP() << "the " << BurnPathName(path) << " burn is above what this CPU runs ("
+                     << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+    }
     const int32_t width = 640, height = 480;
     std::vector<uint8_t> frame(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37 + i / 640);
@@ -35,16 +46,22 @@ TEST(FrameAllocation, NoBurnPathAllocatesDuringAPass) {
     simWidth = width;
     simHeight = height;
     sim::srand(3);
-    // On one thread, and in bands on four (the workers are started before counting).
+    ASSERT_EQ(SelectBurnPath(path), 1);
     for (int32_t threads : {1, 4}) {
         SetParticleThreads(threads);
-        for (BurnPath path : {BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512, BurnPath::Best}) {
-            ASSERT_EQ(SelectBurnPath(path), 1) << "this CPU cannot run the " << BurnPathName(path) << " burn";
-            EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path) << " on " << threads << " threads";
-        }
+        EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path) << " on " << threads << " threads";
     }
     SetParticleThreads(1);
-    // The counter itself works: a vector allocates.
+    SelectBurnPath(BurnPath::Best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BurnAllocation,
+                         ::testing::Values(BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512,
+                                           BurnPath::Best),
+                         [](const ::testing::TestParamInfo<BurnPath>& info) { return std::string(BurnPathName(info.param)); });
+
+// The counter itself works: a vector allocates.
+TEST(FrameAllocation, TheCounterSeesAnAllocation) {
     countingAllocations = true;
     allocationsCounted = 0;
     std::vector<int> probe(16);
@@ -52,7 +69,6 @@ TEST(FrameAllocation, NoBurnPathAllocatesDuringAPass) {
     volatile int* const kept = probe.data();  // the vector must not be optimised away
     (void)kept;
     EXPECT_GE(allocationsCounted, 1);
-    SelectBurnPath(BurnPath::Best);
 }
 
 // Kindling in both modes, every particle event, and the particle stages with the steering

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu_cap.h"
 #include "support/trig.h"
 #include "tests/trig_inputs.h"
 
@@ -82,29 +83,34 @@ std::vector<Point> Points() {
     return p;
 }
 
-class TrigBatch : public testing::Test {
+// Each test runs once per path; a path the CPU cannot run (or the cap excludes) is skipped.
+class TrigBatch : public testing::TestWithParam<TrigBatchPath> {
 protected:
+    void SetUp() override {
+        if (SelectTrigBatchPath(GetParam()) != 1) {
+            GTEST_SKIP() << "the " << TrigBatchPathName(GetParam()) << " batches are above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+        }
+        ASSERT_EQ(CurrentTrigBatchPath(), GetParam());
+    }
     void TearDown() override { SelectTrigBatchPath(TrigBatchPath::Best); }
 };
 
-TEST_F(TrigBatch, SinAndCosOfEveryKindOfAngleMatchTheScalarBits) {
+TEST_P(TrigBatch, SinAndCosOfEveryKindOfAngleMatchTheScalarBits) {
     const std::vector<double> angles = Angles();
     const int32_t n = static_cast<int32_t>(angles.size());
-    for (TrigBatchPath path : {TrigBatchPath::Best, TrigBatchPath::Scalar}) {
-        SelectTrigBatchPath(path);
-        std::vector<double> s(n), c(n);
-        SinCosBatch(angles.data(), s.data(), c.data(), n);
-        int wrong = 0;
-        for (int32_t i = 0; i < n && wrong < 10; ++i) {
-            if (Bits(s[i]) != Bits(Sin(angles[i])) || Bits(c[i]) != Bits(Cos(angles[i]))) {
-                ADD_FAILURE() << "angle " << std::hexfloat << angles[i] << ": " << s[i] << " " << c[i];
-                ++wrong;
-            }
+    std::vector<double> s(n), c(n);
+    SinCosBatch(angles.data(), s.data(), c.data(), n);
+    int wrong = 0;
+    for (int32_t i = 0; i < n && wrong < 10; ++i) {
+        if (Bits(s[i]) != Bits(Sin(angles[i])) || Bits(c[i]) != Bits(Cos(angles[i]))) {
+            ADD_FAILURE() << "angle " << std::hexfloat << angles[i] << ": " << s[i] << " " << c[i];
+            ++wrong;
         }
     }
 }
 
-TEST_F(TrigBatch, Atan2OfEveryKindOfPointMatchesTheScalarBits) {
+TEST_P(TrigBatch, Atan2OfEveryKindOfPointMatchesTheScalarBits) {
     const std::vector<Point> points = Points();
     const int32_t n = static_cast<int32_t>(points.size());
     std::vector<double> y(n), x(n);
@@ -112,23 +118,20 @@ TEST_F(TrigBatch, Atan2OfEveryKindOfPointMatchesTheScalarBits) {
         y[i] = points[i].y;
         x[i] = points[i].x;
     }
-    for (TrigBatchPath path : {TrigBatchPath::Best, TrigBatchPath::Scalar}) {
-        SelectTrigBatchPath(path);
-        std::vector<double> out(n);
-        Atan2Batch(y.data(), x.data(), out.data(), n);
-        int wrong = 0;
-        for (int32_t i = 0; i < n && wrong < 10; ++i) {
-            if (Bits(out[i]) != Bits(Atan2(y[i], x[i]))) {
-                ADD_FAILURE() << "Atan2(" << std::hexfloat << y[i] << ", " << x[i] << ") gave " << out[i];
-                ++wrong;
-            }
+    std::vector<double> out(n);
+    Atan2Batch(y.data(), x.data(), out.data(), n);
+    int wrong = 0;
+    for (int32_t i = 0; i < n && wrong < 10; ++i) {
+        if (Bits(out[i]) != Bits(Atan2(y[i], x[i]))) {
+            ADD_FAILURE() << "Atan2(" << std::hexfloat << y[i] << ", " << x[i] << ") gave " << out[i];
+            ++wrong;
         }
     }
 }
 
 // Every length up to two vectors and a bit, at odd starts: the partial last vector writes
 // its own elements and nothing past them.
-TEST_F(TrigBatch, ShortAndPartialArraysWriteExactlyTheirElements) {
+TEST_P(TrigBatch, ShortAndPartialArraysWriteExactlyTheirElements) {
     constexpr double GUARD = -12345.0;
     const double angles[] = {0.5, -1.0, 2.0, 3.1, -3.1, 1e-30, 4e6, NAN_VALUE, 0.25, -0.75,
                              1.5, 2.5,  -2.5, 0.1, 0.2,  0.3,   0.4, 0.6,       0.7, 0.8};
@@ -150,5 +153,10 @@ TEST_F(TrigBatch, ShortAndPartialArraysWriteExactlyTheirElements) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, TrigBatch, testing::Values(TrigBatchPath::Scalar, TrigBatchPath::Avx512),
+                         [](const testing::TestParamInfo<TrigBatchPath>& info) {
+                             return std::string(TrigBatchPathName(info.param));
+                         });
 
 }  // namespace

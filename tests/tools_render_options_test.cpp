@@ -21,7 +21,7 @@ TEST(RenderOptions, ReadsEveryOption) {
     ASSERT_TRUE(Parse({"--seed", "4294967295", "--start-time", "-5", "--seconds-per-frame", "0.5", "--frames", "7",
                        "--resolution", "6", "--particles", "10000", "--scheme", "2", "--perlin", "1", "--gravity", "0",
                        "--follow", "0", "--multi", "0", "--random-events", "0", "--raw", "a.raw", "--png", "a.png",
-                       "--gif", "a.gif", "--every", "3", "--hash"},
+                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--hash"},
                       o, error))
         << error;
     EXPECT_TRUE(o.haveSeed);
@@ -41,7 +41,27 @@ TEST(RenderOptions, ReadsEveryOption) {
     EXPECT_EQ(o.pngPath, "a.png");
     EXPECT_EQ(o.gifPath, "a.gif");
     EXPECT_EQ(o.every, 3);
+    EXPECT_EQ(o.cpu, CpuLevel::Avx2);
     EXPECT_TRUE(o.hash);
+}
+
+TEST(RenderOptions, CpuTakesEveryLevelName) {
+    for (CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512, CpuLevel::Best}) {
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--cpu", CpuLevelName(level)}, o, error)) << error;
+        EXPECT_EQ(o.cpu, level);
+    }
+}
+
+// The report names the kernels in use; a scalar cap leaves every stage on its plain path.
+TEST(RenderOptions, KernelChoicesNameThePathsInUse) {
+    const CpuLevel before = CpuCap();
+    SetCpuCap(CpuLevel::Scalar);
+    EXPECT_EQ(KernelChoices(), "burn scalar, palette rows plain, trig batches scalar");
+    SetCpuCap(CpuLevel::Sse2);
+    EXPECT_EQ(KernelChoices(), "burn sse2, palette rows plain, trig batches scalar");
+    SetCpuCap(before);
 }
 
 TEST(RenderOptions, DefaultsAreTheProgramsOwn) {
@@ -54,6 +74,7 @@ TEST(RenderOptions, DefaultsAreTheProgramsOwn) {
     EXPECT_EQ(o.resolution, -1);  // -1: leave the program's default alone
     EXPECT_EQ(o.particles, -1);
     EXPECT_EQ(o.perlin, -1);
+    EXPECT_EQ(o.cpu, CpuLevel::Best);
 }
 
 TEST(RenderOptions, RefusesBadArguments) {
@@ -67,6 +88,8 @@ TEST(RenderOptions, RefusesBadArguments) {
         {"--every", "0"},                {"--colour", "1"},
         {"stray"},                       {"--input", "5:jump"},
         {"--start-time", "99999999999"},
+        {"--cpu"},                       {"--cpu", "avx"},
+        {"--cpu", "AVX2"},               {"--cpu", ""},
     };
     for (const auto& args : bad) {
         RenderOptions o;

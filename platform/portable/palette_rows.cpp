@@ -12,21 +12,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu_cap.h"
+
 #define CINDER_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 namespace {
 
-bool CpuHasVbmi() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-}
+bool VectorsAllowed() { return CpuAllows(CpuLevel::Avx512); }
 
-// Whether the row functions use the vector path; settled on first use.
+// Whether the row functions use the vector path (1) or not (0), chosen under cap
+// generation `chosenUnder`; -1 until first use.
 int32_t useVectors = -1;
+uint32_t chosenUnder = 0;
 
 bool UseVectors() {
-    if (useVectors < 0) useVectors = CpuHasVbmi() ? 1 : 0;
+    if (useVectors < 0 || chosenUnder != CpuCapGeneration()) {
+        useVectors = VectorsAllowed() ? 1 : 0;
+        chosenUnder = CpuCapGeneration();
+    }
     return useVectors == 1;
 }
 
@@ -224,13 +227,23 @@ void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32
 
 void FinishStreamedRows() { _mm_sfence(); }
 
+bool PaletteRowPathSupported(PaletteRowPath path) { return path != PaletteRowPath::Avx512 || VectorsAllowed(); }
+
 int32_t SelectPaletteRowPath(PaletteRowPath path) {
-    if (path == PaletteRowPath::Plain) {
-        useVectors = 0;
-        return 1;
-    }
-    useVectors = CpuHasVbmi() ? 1 : 0;
+    if (!PaletteRowPathSupported(path)) return 0;
+    const bool vectors = path == PaletteRowPath::Avx512 || (path == PaletteRowPath::Best && VectorsAllowed());
+    useVectors = vectors ? 1 : 0;
+    chosenUnder = CpuCapGeneration();
     return 1;
 }
 
-bool PaletteRowsUseVectors() { return UseVectors(); }
+PaletteRowPath CurrentPaletteRowPath() { return UseVectors() ? PaletteRowPath::Avx512 : PaletteRowPath::Plain; }
+
+const char* PaletteRowPathName(PaletteRowPath path) {
+    switch (path) {
+        case PaletteRowPath::Best: return "best";
+        case PaletteRowPath::Plain: return "plain";
+        case PaletteRowPath::Avx512: return "avx512";
+    }
+    return "unknown";
+}

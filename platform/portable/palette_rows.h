@@ -51,10 +51,21 @@ void FinishStreamedRows();
 void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
                       int32_t count);
 
-// Which instructions the row functions use: the fastest this CPU runs (Best), or the plain
-// loops (Plain), for tests that hold the two to each other and for benchmarks.
-enum class PaletteRowPath { Best, Plain };
-// Returns 0 and changes nothing when the CPU cannot run the path.
+// Which instructions the row functions use: the plain loops, or the AVX-512 VBMI byte
+// permutations where the CPU runs them and the cap (platform/cpu_cap.h) is avx512 or
+// lifted. Chosen on first use and again after the cap changes; tests that hold the paths
+// to each other and benchmarks select one.
+enum class PaletteRowPath { Best, Plain, Avx512 };
+
+// True when this CPU can run the path and the cap admits it; Best and Plain always are.
+bool PaletteRowPathSupported(PaletteRowPath path);
+
+// Makes the row functions use the path from now on (Best: the fastest supported one), until
+// the cap changes. Returns 1, or 0 and changes nothing when the path is not supported.
 int32_t SelectPaletteRowPath(PaletteRowPath path);
-// True when the vector path is in use.
-bool PaletteRowsUseVectors();
+
+// The path in use now; never Best.
+PaletteRowPath CurrentPaletteRowPath();
+
+// "best", "plain" or "avx512".
+const char* PaletteRowPathName(PaletteRowPath path);

@@ -22,6 +22,15 @@ b=$(hashes "${base[@]}")
 [ "$(hashes "${base[@]}" --perlin 1)" != "$a" ] || fail "noise kindling changed nothing"
 echo "hashes: $a"
 
+# Every cap on the kernel family draws the same bytes; unless quiet the tool names its kernels.
+for cpu in scalar sse2 avx2 avx512 best; do
+  [ "$(hashes "${base[@]}" --cpu "$cpu")" = "$a" ] || fail "--cpu $cpu drew other bytes"
+done
+# (Read whole first: grep -q leaving early would end the renderer by SIGPIPE, failing the pipe.)
+said=$("$render" --frames 1 --cpu scalar 2>&1 >/dev/null)
+grep -q 'kernels: burn scalar, palette rows plain, trig batches scalar' <<<"$said" ||
+  fail "--cpu scalar did not report the scalar kernels"
+
 # A recorded run: 10000 particles through explosions, a comet, the emitter, noise, one
 # leader chasing the pointer and gravity switched off. Any change to what the program
 # draws or how its particles move changes these digests; a deliberate change records
@@ -48,7 +57,7 @@ frames=$(identify "$work/f.gif" | wc -l)
 # The raw frame holds heat: something burns after 30 frames.
 [ "$(tr -d '\000' <"$work/f.raw" | wc -c)" -gt 1000 ] || fail "the raw frame is cold"
 
-for bad in "--frames -3" "--resolution 9" "--input 4:dance" "--nonsense" "--gravity"; do
+for bad in "--frames -3" "--resolution 9" "--input 4:dance" "--nonsense" "--gravity" "--cpu avx"; do
   set +e
   # shellcheck disable=SC2086
   "$render" $bad >/dev/null 2>"$work/err"

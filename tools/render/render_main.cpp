@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     }
     if (!options.gifPath.empty() && options.every < 1) return Fail("--every must be at least 1", 2);
 
+    SetCpuCap(options.cpu);
+    if (!options.quiet) std::fprintf(stderr, "cinderwick-render: kernels: %s\n", KernelChoices().c_str());
+
     portable::UseHeadlessVideo();
     scripted.startTime = options.haveStartTime ? options.startTime : ReadCalendarTime();
     scripted.secondsPerFrame = options.secondsPerFrame;

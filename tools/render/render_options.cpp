@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/portable/palette_rows.h"
+#include "sim/burn_dispatch.h"
 #include "sim/state.h"
+#include "support/trig_batch.h"
 
 namespace {
 
@@ -170,6 +173,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
             o.pngPath = v;
         } else if (arg == "--gif") {
             o.gifPath = v;
+        } else if (arg == "--cpu") {
+            ok = ParseCpuLevel(v.c_str(), &o.cpu);
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -187,6 +192,15 @@ const char* RenderUsage() {
            "         [--resolution 0-6] [--particles 0-10000] [--scheme 0-2]\n"
            "         [--perlin 0|1] [--gravity 0|1] [--follow 0|1] [--multi 0|1] [--random-events 0|1]\n"
            "         [--input 'N:action[=a,b];...'] [--raw FILE] [--png FILE] [--gif FILE [--every K]] [--hash]\n"
+           "         [--cpu scalar|sse2|avx2|avx512|best] [--quiet]\n"
            "  actions: freeze comet emitter explode=X,Y mouse=X,Y down up count=P\n"
-           "           gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1\n";
+           "           gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1\n"
+           "  --cpu caps the kernels the stages may use (the same bytes on every one); unless --quiet\n"
+           "  the kernels chosen are named on standard error\n";
+}
+
+std::string KernelChoices() {
+    return std::string("burn ") + BurnPathName(CurrentBurnPath()) + ", palette rows " +
+           PaletteRowPathName(CurrentPaletteRowPath()) + ", trig batches " +
+           TrigBatchPathName(CurrentTrigBatchPath());
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu_cap.h"
+
 // One scripted input event, applied just before the FrameStep with index `frame`.
 struct ScriptedInput {
     enum Action { Freeze, Comet, Emitter, Explode, Mouse, Down, Up, Count, Gravity, Follow, Multi, Perlin, Random };
@@ -29,6 +31,7 @@ struct RenderOptions {
     int32_t every = 1;             // GIF: keep every Kth frame
     bool hash = false;
     bool quiet = false;
+    CpuLevel cpu = CpuLevel::Best; // the cap on the kernel family (platform/cpu_cap.h)
 };
 
 // Parses argv into options. On a bad argument returns false with a one-line message in
@@ -41,3 +44,7 @@ bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out
 
 // The usage text printed for --help and after a bad argument.
 const char* RenderUsage();
+
+// The kernels the stages use now, for the tool's report: "burn avx2, palette rows plain,
+// trig batches scalar".
+std::string KernelChoices();

@@ -1,0 +1,50 @@
+// cpu_cap.h -- what this CPU can run, and a ceiling on the kernels the stages may choose
+//
+// Every stage with vector kernels (the burn, the palette rows, the batch trigonometry)
+// chooses the fastest one that both the CPU and the cap allow. The cap is lifted (Best)
+// until a test run or a tool sets it; after SetCpuCap each stage chooses again. Stages with
+// only a plain and an AVX-512 path use the AVX-512 one at cap avx512 or best alone.
+#pragma once
+
+#include <cstdint>
+
+// Kernel families, in order; Best lifts the cap.
+enum class CpuLevel : int32_t {
+    Scalar,  // no vector instructions
+    Sse2,    // every x86-64 CPU and the 32-bit Windows build
+    Avx2,    // AVX2, where the CPU and the OS support it
+    Avx512,  // AVX-512 F, BW, VL and VBMI, where the CPU and the OS support them
+    Best,
+};
+
+// Single features; each also checks that the OS saves the wide registers.
+bool CpuHasAvx2();
+bool CpuHasAvx512F();
+// AVX-512 F, BW, VL and VBMI together.
+bool CpuHasAvx512Vbmi();
+
+// The highest level this CPU runs; never Best.
+CpuLevel MachineCpuLevel();
+
+// Caps the stages at `level` from now on (Best lifts the cap). A level above the CPU's is
+// lowered to the CPU's, with one line on standard error. Returns the cap now in force.
+CpuLevel SetCpuCap(CpuLevel level);
+
+// The cap in force: Best when lifted, otherwise at most MachineCpuLevel().
+CpuLevel CpuCap();
+
+// True when the cap admits kernels of `level` (whatever the CPU can run).
+bool CpuCapAdmits(CpuLevel level);
+
+// True when both the cap and the CPU allow kernels of `level`.
+bool CpuAllows(CpuLevel level);
+
+// Changes with every SetCpuCap: a stage that cached its choice compares this with the
+// value it chose under and chooses again when they differ.
+uint32_t CpuCapGeneration();
+
+// "scalar", "sse2", "avx2", "avx512" or "best".
+const char* CpuLevelName(CpuLevel level);
+
+// Reads one of those names into *level; false (and *level unchanged) for anything else.
+bool ParseCpuLevel(const char* text, CpuLevel* level);
