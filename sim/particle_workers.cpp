@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/platform.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,6 +39,9 @@ inline void Relax() {
     __builtin_ia32_pause();
 #endif
 }
+
+// The test hook called before each thread's first claim of a round; null in the program.
+std::atomic<ParticleClaimHook> claimHook{nullptr};
 
 // Spins on `ready` and yields the core once the wait grows long.
 template <typename Ready>
@@ -91,10 +96,7 @@ public:
     }
 
     int32_t Threads() {
-        if (threads_ == 0) {
-            const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-            SetThreads(cores < 1 ? 1 : cores > 4 ? 4 : cores);
-        }
+        if (threads_ == 0) SetThreads(DefaultParticleThreads());
         return threads_;
     }
 
@@ -148,6 +150,7 @@ private:
     // Thread `thread`'s share of round `round`: its own first-half items, then any left
     // (at once, or once the round is old enough), then second-half items.
     void Take(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads) {
+        if (const ParticleClaimHook hook = claimHook.load(std::memory_order_relaxed)) hook(thread, round);
         // Read once: a claim that succeeds proves this is still the round's count.
         const int32_t items = first_.Items();
         const bool owned = job.ownedItems;
@@ -239,3 +242,13 @@ void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondIt
 void SetParticleThreads(int32_t threads) { ThePool().SetThreads(threads); }
 
 int32_t ParticleThreads() { return ThePool().Threads(); }
+
+int32_t DefaultParticleThreads() {
+    DWORD_PTR processMask = 0, systemMask = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
+    int32_t cores = 0;
+    for (; processMask != 0; processMask &= processMask - 1) ++cores;
+    return cores < 1 ? 1 : cores > 4 ? 4 : cores;
+}
+
+void SetParticleClaimHook(ParticleClaimHook hook) { claimHook.store(hook, std::memory_order_relaxed); }

@@ -39,8 +39,18 @@ void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondIt
 
 // How many threads share the work, the caller included: 1 to 16 (others are clamped).
 // Starts the workers that are missing; fewer threads leave the rest asleep. The default,
-// taken on first use, is the machine's core count, at most 4. Tests set it to compare
-// thread counts; benchmarks set it before pinning themselves to one core, since workers
-// keep the cores they were started with.
+// taken on first use, is DefaultParticleThreads(). Tests set it to compare thread counts;
+// benchmarks set it before pinning themselves to one core, since workers keep the cores
+// they were started with.
 void SetParticleThreads(int32_t threads);
 int32_t ParticleThreads();
+
+// The cores this process may run on now (its affinity mask, not the machine's core
+// count), at most 4; 1 when the OS does not say.
+int32_t DefaultParticleThreads();
+
+// For tests: when set, every thread taking part in a round calls this with its number and
+// the round's just before it claims its first item, so a test can hold one back while the
+// others run. Null (the default) costs one relaxed load per thread and round.
+using ParticleClaimHook = void (*)(int32_t thread, uint32_t round);
+void SetParticleClaimHook(ParticleClaimHook hook);

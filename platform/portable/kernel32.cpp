@@ -1,4 +1,5 @@
-// kernel32.cpp -- counter, Sleep and debugger output over the POSIX clocks
+// kernel32.cpp -- counter, Sleep and debugger output over the POSIX clocks; the process's
+// cores over its scheduler affinity
 #include "platform/portable/kernel32.h"
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <ctime>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +28,47 @@ void SleepUntil(int64_t deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
     }
 }
+
+constexpr int32_t MASK_BITS = static_cast<int32_t>(sizeof(DWORD_PTR) * 8);
+
+// The lowest `count` bits of a mask; all of them from MASK_BITS on.
+DWORD_PTR LowBits(long count) {
+    if (count <= 0) return 0;
+    return count >= MASK_BITS ? ~DWORD_PTR{0} : (DWORD_PTR{1} << count) - 1;
+}
+
+// The calling process's affinity as a mask (see GetProcessAffinityMask); false when the
+// kernel does not tell it. The set grows until it holds every CPU the kernel knows of.
+bool AffinityMask(DWORD_PTR* mask) {
+    for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* const set = CPU_ALLOC(cpus);
+        if (set == nullptr) return false;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        if (sched_getaffinity(0, size, set) != 0) {
+            CPU_FREE(set);
+            if (errno == EINVAL) continue;  // more CPUs than the set holds
+            return false;
+        }
+        DWORD_PTR exact = 0;
+        bool fits = true;
+        for (int cpu = 0; cpu < cpus; ++cpu) {
+            if (!CPU_ISSET_S(cpu, size, set)) continue;
+            if (cpu < MASK_BITS) {
+                exact |= DWORD_PTR{1} << cpu;
+            } else {
+                fits = false;
+            }
+        }
+        *mask = fits ? exact : LowBits(CPU_COUNT_S(size, set));
+        CPU_FREE(set);
+        return true;
+    }
+    return false;
+}
+
+// A distinct value that no real pointer has: Windows' own pseudo-handle.
+HANDLE CurrentProcessHandle() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
 
 }  // namespace
 
@@ -59,4 +102,15 @@ void WINAPI Sleep(DWORD milliseconds) {
     int64_t tick = (now / TICK_NANOS + 1) * TICK_NANOS;
     while (tick < wanted) tick += TICK_NANOS;
     SleepUntil(tick);
+}
+
+HANDLE WINAPI GetCurrentProcess() { return CurrentProcessHandle(); }
+
+BOOL WINAPI GetProcessAffinityMask(HANDLE process, PDWORD_PTR processMask, PDWORD_PTR systemMask) {
+    if (process != CurrentProcessHandle() || processMask == nullptr || systemMask == nullptr) return FALSE;
+    DWORD_PTR mask = 0;
+    if (!AffinityMask(&mask)) return FALSE;
+    *processMask = mask;
+    *systemMask = LowBits(sysconf(_SC_NPROCESSORS_CONF)) | mask;
+    return TRUE;
 }
