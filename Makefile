@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan test run bench windows clean
+.PHONY: all deps release asan tsan test run bench windows clean
 
 all: release
 
@@ -23,13 +23,19 @@ asan: deps
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDER_SANITIZE=ON -DCINDER_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 
+# ThreadSanitizer over the tests that start threads: the worker pool, the threaded particles
+# and the banded burn.
+tsan: deps
+	@cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDER_TSAN=ON -DCINDER_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build/tsan -j $(JOBS)
+
 # On Linux the tests also cover the Windows build, run under Wine.
 ifeq ($(shell uname -s),Linux)
-test: release asan windows
-	@tools/run-tests.sh build/release build/asan build/windows
+test: release asan tsan windows
+	@tools/run-tests.sh build/release build/asan build/tsan build/windows
 else
-test: release asan
-	@tools/run-tests.sh build/release build/asan
+test: release asan tsan
+	@tools/run-tests.sh build/release build/asan build/tsan
 endif
 
 # The 32-bit Windows build (mingw-w64, tests under Wine), and beside it the native twins
