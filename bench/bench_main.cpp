@@ -2,7 +2,8 @@
 //
 // Defaults: 5 repetitions (2 at the sizes the ratio table does not read) in random
 // interleaved order, medians reported. Extra flag:
-// --ratios_out=FILE writes the ratio table as JSON. Every Google Benchmark flag works too;
+// --ratios_out=FILE writes the ratio table as JSON; --cpu=LEVEL (or CINDER_CPU) caps the
+// kernels the stages choose, as in the tests (platform/cpu_cap.h). Every Google Benchmark flag works too;
 // --benchmark_out=FILE --benchmark_out_format=json keeps every run.
 #include <sched.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_registry.h"
+#include "platform/cpu_cap.h"
 #include "sim/particle_workers.h"
 
 namespace {
@@ -146,6 +148,7 @@ std::string SizeLabel(int32_t width, int32_t height) {
 }
 
 int main(int argc, char** argv) {
+    if (!ApplyCpuCapOption("cinderwick_bench", &argc, argv)) return 2;
     std::vector<std::string> args(argv, argv + argc);
     std::string ratiosOut;
     for (auto it = args.begin(); it != args.end();) {

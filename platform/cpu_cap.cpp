@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -93,4 +94,36 @@ bool ParseCpuLevel(const char* text, CpuLevel* level) {
         }
     }
     return false;
+}
+
+bool ApplyCpuCapOption(const char* program, int* argc, char** argv) {
+    static constexpr char kOption[] = "--cpu=";
+    const char* fromCommandLine = nullptr;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], kOption, sizeof kOption - 1) == 0) {
+            fromCommandLine = argv[i] + sizeof kOption - 1;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    const char* source = "--cpu";
+    const char* text = fromCommandLine;
+    if (text == nullptr) {
+        source = "CINDER_CPU";
+        text = std::getenv("CINDER_CPU");
+        if (text == nullptr || text[0] == '\0') return true;
+    }
+    CpuLevel level = CpuLevel::Best;
+    if (!ParseCpuLevel(text, &level)) {
+        std::fprintf(stderr, "%s: bad CPU level '%.60s' in %s; expected scalar, sse2, avx2, avx512 or best\n", program,
+                     text, source);
+        return false;
+    }
+    const CpuLevel cap = SetCpuCap(level);
+    std::fprintf(stderr, "%s: kernels capped at %s (this CPU runs %s)\n", program, CpuLevelName(cap),
+                 CpuLevelName(MachineCpuLevel()));
+    return true;
 }

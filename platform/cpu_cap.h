@@ -48,3 +48,9 @@ const char* CpuLevelName(CpuLevel level);
 
 // Reads one of those names into *level; false (and *level unchanged) for anything else.
 bool ParseCpuLevel(const char* text, CpuLevel* level);
+
+// For the test binaries and the benchmarks: takes --cpu=LEVEL out of the command line (the
+// last one counts) and caps the stages at it, or else at CINDER_CPU when that is set and not
+// empty; says on standard error what it applied. False, after a message naming `program`,
+// when the level is not one of the names above.
+bool ApplyCpuCapOption(const char* program, int* argc, char** argv);

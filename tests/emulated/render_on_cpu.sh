@@ -19,3 +19,10 @@ echo "on $cpu: kernels: $kernels"
 [ "$kernels" = "$expected" ] || { echo "FAIL: on $cpu the dispatch chose '$kernels', not '$expected'" >&2; exit 1; }
 [ "$digests" = "$golden_expected" ] || { echo "FAIL: on $cpu the recorded run drew other bytes: $digests" >&2; exit 1; }
 echo "on $cpu: $digests"
+
+# None of these CPUs has AVX-512: a cap there falls back to what the CPU runs, and says so.
+qemu-x86_64 -cpu "$cpu" "$render" --frames 1 --cpu avx512 >/dev/null 2>"$work/err"
+grep -q '^cpu cap avx512 is above what this CPU runs; using ' "$work/err" ||
+  { echo "FAIL: on $cpu --cpu avx512 did not say it fell back" >&2; exit 1; }
+kernels=$(sed -n 's/^cinderwick-render: kernels: //p' "$work/err")
+[ "$kernels" = "$expected" ] || { echo "FAIL: on $cpu --cpu avx512 chose '$kernels', not '$expected'" >&2; exit 1; }
