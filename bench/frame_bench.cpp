@@ -14,7 +14,7 @@
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
 #include "display/display_surface.h"
-#include "platform/portable/hooks.h"
+#include "platform/portable/api/test_hooks.h"
 #include "sim/clock.h"
 #include "sim/events.h"
 #include "sim/frame_step.h"

@@ -7,8 +7,7 @@
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
 #include "display/display_surface.h"
-#include "platform/portable/hooks.h"
-#include "platform/portable/palette_rows.h"
+#include "platform/portable/api/test_hooks.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ void BenchColours(uint8_t (*entries)[4]) {
 // with ordinary or streamed stores. A cold target is one of enough frames, written in
 // turn, that the caches no longer hold a frame when its turn comes again, as the window
 // surface is when a whole frame of the program has run since the last present.
-void BenchPaletteRows(benchmark::State& state, BenchSize size, PaletteRowPath path, bool stream, bool cold) {
-    SelectPaletteRowPath(path);
+void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::PaletteRowPath path, bool stream, bool cold) {
+    portable::SelectPaletteRowPath(path);
     AlignedFrame source(size.width, size.height);
     FillRandom(source.bits(), source.size(), 5);
     constexpr std::size_t kBeyondCaches = std::size_t{48} << 20;
@@ -49,19 +48,19 @@ void BenchPaletteRows(benchmark::State& state, BenchSize size, PaletteRowPath pa
     }
     RGBQUAD colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), 0, 0};
-    PaletteTable table;
-    BuildPaletteTable(colours, &table);
+    portable::PaletteTable table;
+    portable::BuildPaletteTable(colours, &table);
     std::size_t next = 0;
     for (auto _ : state) {
         AlignedFrame& target = *targets[next];
         next = next + 1 == count ? 0 : next + 1;
         for (int32_t y = 0; y < size.height; ++y) {
-            PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)), size.width, stream);
+            portable::PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)), size.width, stream);
         }
-        if (stream) FinishStreamedRows();
+        if (stream) portable::FinishStreamedRows();
         benchmark::ClobberMemory();
     }
-    SelectPaletteRowPath(PaletteRowPath::Best);
+    portable::SelectPaletteRowPath(portable::PaletteRowPath::Best);
 }
 
 // DisplaySurface's windowed Present on the offscreen video driver: the DIB section through
@@ -108,15 +107,15 @@ const bool registered = [] {
         const BenchSize doubled{2 * size.width, 2 * size.height};
         AddStage("copy32x2/" + label, [doubled](benchmark::State& s) { BenchCopyFrame(s, doubled, 4); });
         AddStage("palette/best/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, false, false); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, false); });
         AddStage("palette/plain/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Plain, false, false); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Plain, false, false); });
         AddStage("palette/stream/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, true, false); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, false); });
         AddStage("palette/cold/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, false, true); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, true); });
         AddStage("palette/coldstream/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, PaletteRowPath::Best, true, true); });
+                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, true); });
         AddStage("present/unscaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, false); });
         AddStage("present/scaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, true); });
     }

@@ -11,5 +11,5 @@
 #include <shellapi.h>
 #include <ddraw.h>
 #else
-#include "platform/portable/win32.h"
+#include "platform/portable/api/win32.h"
 #endif

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/portable/shell32.h"
+#include "platform/portable/api/test_hooks.h"
 #include "tests/app_dialog_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "platform/portable/controls.h"
-#include "platform/portable/dialog_model.h"
+#include "platform/portable/api/controls.h"
+#include "dialog_model.h"
 #include "platform/portable/resource_data.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/portable/api/test_hooks.h"
 #include "tests/dialog_test_support.h"
 
 namespace {

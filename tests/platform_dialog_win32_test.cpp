@@ -7,8 +7,8 @@
 
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "platform/portable/dialog_layout.h"
-#include "platform/portable/hooks.h"
+#include "dialog_layout.h"
+#include "platform/portable/api/test_hooks.h"
 
 namespace {
 

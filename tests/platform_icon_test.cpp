@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "platform/portable/icon_image.h"
+#include "icon_image.h"
 #include "platform/portable/resource_data.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "platform/portable/layer_state.h"
+#include "layer.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;

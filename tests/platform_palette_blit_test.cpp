@@ -6,20 +6,21 @@
 #include <string>
 
 #include "platform/cpu_cap.h"
-#include "platform/portable/palette_rows.h"
+#include "palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+#include "present.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;
 
 namespace {
 
-PaletteTable RandomTable(uint32_t seed) {
+portable::PaletteTable RandomTable(uint32_t seed) {
     std::mt19937 gen(seed);
     RGBQUAD colors[256];
     for (RGBQUAD& c : colors)
         c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen())};
-    PaletteTable table;
-    BuildPaletteTable(colors, &table);
+    portable::PaletteTable table;
+    portable::BuildPaletteTable(colors, &table);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(table.rgb[i], Rgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue)) << i;
     }
@@ -28,23 +29,23 @@ PaletteTable RandomTable(uint32_t seed) {
 
 // The row function tests run once per path; a path the CPU cannot run (or the cap
 // excludes) is skipped.
-class PaletteRows : public testing::TestWithParam<PaletteRowPath> {
+class PaletteRows : public testing::TestWithParam<portable::PaletteRowPath> {
 protected:
     void SetUp() override {
-        if (SelectPaletteRowPath(GetParam()) != 1) {
-            GTEST_SKIP() << "the " << PaletteRowPathName(GetParam()) << " palette rows are above what this CPU runs ("
+        if (portable::SelectPaletteRowPath(GetParam()) != 1) {
+            GTEST_SKIP() << "the " << portable::PaletteRowPathName(GetParam()) << " palette rows are above what this CPU runs ("
                          << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
         }
-        ASSERT_EQ(CurrentPaletteRowPath(), GetParam());
+        ASSERT_EQ(portable::CurrentPaletteRowPath(), GetParam());
     }
-    void TearDown() override { SelectPaletteRowPath(PaletteRowPath::Best); }
+    void TearDown() override { portable::SelectPaletteRowPath(portable::PaletteRowPath::Best); }
 };
 
 // Every length up to a few vectors, at every start within a vector, with ordinary and
 // streamed stores; the bytes around each row stay as they were. Each row ends where its
 // allocation ends, so that a read past it shows under the address sanitizer.
 TEST_P(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
-    const PaletteTable table = RandomTable(7);
+    const portable::PaletteTable table = RandomTable(7);
     std::mt19937 gen(8);
     std::vector<uint8_t> src(600);
     for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
@@ -61,10 +62,10 @@ TEST_P(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
                              (stream ? " streamed" : ""));
                 std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
                     second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
-                PaletteRow(table, in, one.data() + 1, count, stream);
-                PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
-                PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
-                FinishStreamedRows();
+                portable::PaletteRow(table, in, one.data() + 1, count, stream);
+                portable::PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
+                portable::PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
+                portable::FinishStreamedRows();
                 for (int32_t i = 0; i < count; ++i) {
                     ASSERT_EQ(one[i + 1], table.rgb[in[i]]) << i;
                     ASSERT_EQ(twice[2 * i + 1], table.rgb[in[i]]) << i;
@@ -91,7 +92,7 @@ struct Written {
 };
 
 // Index of the first pixel of buf that is not what the writes and the guard say, or -1.
-int64_t FirstWrong(const std::vector<uint32_t>& buf, const PaletteTable& table, std::initializer_list<Written> writes,
+int64_t FirstWrong(const std::vector<uint32_t>& buf, const portable::PaletteTable& table, std::initializer_list<Written> writes,
                    uint32_t guard) {
     std::vector<uint32_t> expected(buf.size(), guard);
     for (const Written& w : writes)
@@ -112,7 +113,7 @@ size_t LineStart(const std::vector<uint32_t>& v) {
 // rows also with the second row on the first row's line offset, off it, and absent. Every
 // pixel around the rows keeps its guard value.
 TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
-    const PaletteTable table = RandomTable(21);
+    const portable::PaletteTable table = RandomTable(21);
     std::mt19937 gen(22);
     std::vector<uint8_t> src(3400);
     for (uint8_t& v : src) v = static_cast<uint8_t>(gen());
@@ -125,8 +126,8 @@ TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
             const uint8_t* in = row.data() + (shift * 5) % 64;  // ends where its allocation ends
             std::vector<uint32_t> one(count + 64, kGuard);
             const size_t at = LineStart(one) + 16 + shift;
-            PaletteRow(table, in, one.data() + at, count, true);
-            FinishStreamedRows();
+            portable::PaletteRow(table, in, one.data() + at, count, true);
+            portable::FinishStreamedRows();
             ASSERT_EQ(FirstWrong(one, table, {{at, in, count, 1}}, kGuard), -1);
 
             // The second row a whole number of lines below, one pixel further, or absent.
@@ -136,8 +137,8 @@ TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
                 std::vector<uint32_t> two(2 * pitch + 64, kGuard);
                 const size_t start = LineStart(two) + 16 + shift;
                 uint32_t* const second = secondOffset != 0 ? two.data() + start + secondOffset : nullptr;
-                PaletteRowDoubled(table, in, two.data() + start, second, count, true);
-                FinishStreamedRows();
+                portable::PaletteRowDoubled(table, in, two.data() + start, second, count, true);
+                portable::FinishStreamedRows();
                 if (second != nullptr) {
                     ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}, {start + secondOffset, in, count, 2}},
                                          kGuard),
@@ -150,9 +151,9 @@ TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PaletteRows, testing::Values(PaletteRowPath::Plain, PaletteRowPath::Avx512),
-                         [](const testing::TestParamInfo<PaletteRowPath>& info) {
-                             return std::string(PaletteRowPathName(info.param));
+INSTANTIATE_TEST_SUITE_P(Paths, PaletteRows, testing::Values(portable::PaletteRowPath::Plain, portable::PaletteRowPath::Avx512),
+                         [](const testing::TestParamInfo<portable::PaletteRowPath>& info) {
+                             return std::string(portable::PaletteRowPathName(info.param));
                          });
 
 struct Section {
@@ -289,11 +290,11 @@ size_t VisibleBytes(const BlitCase& c, int ww, int wh) {
     return columns > 0 && rows > 0 ? size_t{4} * columns * rows : 0;
 }
 
-// Blits large enough to stream their stores show the same pixels, streamed or not: at
+// Presents large enough to stream their stores show the nearest pixels all the same: at
 // aligned and misaligned starts, clipped, enlarged twice, and with rows or columns repeated.
 TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     // Rows enough for an unscaled blit of the whole section to stream.
-    constexpr int kSw = 1280, kSh = static_cast<int>(kStreamedBlitBytes / (4 * kSw)) + 8;
+    constexpr int kSw = 1280, kSh = static_cast<int>(portable::kStreamedPresentBytes / (4 * kSw)) + 32;
     constexpr int kHw = kSw / 2, kHh = kSh / 2 + 2;  // the part of the section enlarged twice
     // No frame, so that the client is 1344 pixels wide and rows lie whole 64-byte lines
     // apart, as the program's do: the enlarged rows then stream both at once.
@@ -317,15 +318,8 @@ TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
         {0, 0, 2 * kHw, kSh, 0, 0, kHw, kSh},                 // wider only
         {0, 0, kSw, 2 * kHh, 0, 0, kSw, kHh},                 // taller only: rows repeated
     };
-    for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), kStreamedBlitBytes) << c.x << "," << c.y;
-    // Both stores, and the program's choice between them.
-    for (portable::BlitStores stores :
-         {portable::BlitStores::Streamed, portable::BlitStores::Ordinary, portable::BlitStores::Timed}) {
-        SCOPED_TRACE(static_cast<int>(stores));
-        portable::ChooseBlitStores(stores);
-        ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
-    }
-    portable::ChooseBlitStores(portable::BlitStores::Timed);
+    for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), portable::kStreamedPresentBytes) << c.x << "," << c.y;
+    ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
     DestroyWindow(window);
 }
 

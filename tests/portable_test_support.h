@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/portable/hooks.h"
+#include "platform/portable/api/test_hooks.h"
 
 namespace testing_support {
 

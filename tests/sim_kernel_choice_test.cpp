@@ -8,7 +8,7 @@
 #include "sim/burn_dispatch.h"
 #include "support/trig_batch.h"
 #ifndef _WIN32
-#include "platform/portable/palette_rows.h"
+#include "platform/portable/api/test_hooks.h"
 #endif
 
 namespace {
@@ -21,7 +21,7 @@ protected:
         SelectBurnPath(BurnPath::Best);
         SelectTrigBatchPath(TrigBatchPath::Best);
 #ifndef _WIN32
-        SelectPaletteRowPath(PaletteRowPath::Best);
+        portable::SelectPaletteRowPath(portable::PaletteRowPath::Best);
 #endif
     }
 
@@ -75,8 +75,8 @@ TEST_F(KernelChoice, EachStageChoosesTheBestPathTheCpuAndTheCapAllow) {
         EXPECT_EQ(TrigBatchPathSupported(TrigBatchPath::Avx512), trigWide);
 #ifndef _WIN32
         const bool rowsWide = c.wide && machine == CpuLevel::Avx512;
-        EXPECT_STREQ(PaletteRowPathName(CurrentPaletteRowPath()), rowsWide ? "avx512" : "plain");
-        EXPECT_EQ(PaletteRowPathSupported(PaletteRowPath::Avx512), rowsWide);
+        EXPECT_STREQ(portable::PaletteRowPathName(portable::CurrentPaletteRowPath()), rowsWide ? "avx512" : "plain");
+        EXPECT_EQ(portable::PaletteRowPathSupported(portable::PaletteRowPath::Avx512), rowsWide);
 #endif
     }
 }
@@ -93,8 +93,8 @@ TEST_F(KernelChoice, SelectingAPathAboveTheCapChangesNothing) {
     EXPECT_EQ(SelectTrigBatchPath(TrigBatchPath::Avx512), 0);
     EXPECT_EQ(CurrentTrigBatchPath(), TrigBatchPath::Scalar);
 #ifndef _WIN32
-    EXPECT_EQ(SelectPaletteRowPath(PaletteRowPath::Avx512), 0);
-    EXPECT_EQ(CurrentPaletteRowPath(), PaletteRowPath::Plain);
+    EXPECT_EQ(portable::SelectPaletteRowPath(portable::PaletteRowPath::Avx512), 0);
+    EXPECT_EQ(portable::CurrentPaletteRowPath(), portable::PaletteRowPath::Plain);
 #endif
 }
 

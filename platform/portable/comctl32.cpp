@@ -1,4 +1,4 @@
 // comctl32.cpp -- InitCommonControls, which has nothing to prepare here
-#include "platform/portable/comctl32.h"
+#include "platform/portable/api/comctl32.h"
 
 void WINAPI InitCommonControls() {}

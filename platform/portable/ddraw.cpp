@@ -1,10 +1,13 @@
 // ddraw.cpp -- DirectDraw over SDL: display modes, system-memory surfaces, palettes and blits
-#include "platform/portable/ddraw.h"
+#include "platform/portable/api/ddraw.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/layer_state.h"
+#include "layer.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 namespace {
 
@@ -112,6 +115,8 @@ void FreePalette(PaletteObject* palette) {
 
 }  // namespace
 
+namespace portable {
+
 void LoseAllSurfaces() {
     for (DirectDrawObject* d : Layer().directDraws)
         for (SurfaceObject* s : d->surfaces) s->lost = true;
@@ -123,6 +128,8 @@ SurfaceObject* LivePrimary() {
             if (s->primary) return s;
     return nullptr;
 }
+
+}  // namespace portable
 
 HRESULT WINAPI DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer) {
     if (!directDraw) return DDERR_INVALIDPARAMS;

@@ -1,12 +1,15 @@
 // dialog.cpp -- dialogs from templates: creation, the default dialog handling, items, keys
-#include "platform/portable/dialog.h"
+#include "platform/portable/api/dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/dialog_layout.h"
-#include "platform/portable/dialog_state.h"
+#include "dialog_layout.h"
+#include "dialog_internal.h"
 #include "platform/portable/resource_data.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 namespace portable {
 
@@ -15,15 +18,9 @@ namespace {
 // Windows' class name for dialog boxes.
 constexpr const char* DIALOG_CLASS = "#32770";
 
-// The live dialogs; a window's hookData names one of them only if it is listed here.
-std::vector<DialogState*>& LiveDialogs() {
-    static std::vector<DialogState*>* dialogs = new std::vector<DialogState*>;
-    return *dialogs;
-}
-
-// The dialog being created: its window procedure meets the record before
-// CreateWindowExA returns.
-DialogState* creatingDialog = nullptr;
+// The live dialogs (the layer record's list); a window's hookData names one of them only
+// if it is listed here.
+std::vector<DialogState*>& LiveDialogs() { return Layer().dialogs; }
 
 WPARAM CommandParam(int32_t id, uint16_t code) {
     return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(id), code)));
@@ -82,9 +79,9 @@ LRESULT DefaultDialogHandling(DialogState& state, HWND window, UINT message, WPA
 }
 
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!window->hookData && creatingDialog && !creatingDialog->window) {
-        creatingDialog->window = window;
-        window->hookData = creatingDialog;
+    if (!window->hookData && Layer().creatingDialog && !Layer().creatingDialog->window) {
+        Layer().creatingDialog->window = window;
+        window->hookData = Layer().creatingDialog;
     }
     DialogState* state = DialogOf(window);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
@@ -194,12 +191,12 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
         portable::DialogOrigin(owner, *dialogTemplate, frame.right - frame.left, frame.bottom - frame.top);
     // Made hidden: the controls and WM_INITDIALOG come first, then the template's
     // WS_VISIBLE shows it.
-    portable::creatingDialog = state;
+    portable::Layer().creatingDialog = state;
     HWND dialog = CreateWindowExA(dialogTemplate->exStyle, portable::DIALOG_CLASS, dialogTemplate->caption,
                                   dialogTemplate->style & ~WS_VISIBLE & ~WS_CHILD, origin.x, origin.y,
                                   frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance,
                                   nullptr);
-    portable::creatingDialog = nullptr;
+    portable::Layer().creatingDialog = nullptr;
     if (!dialog || state->dead) {
         if (!state->dead) portable::FreeDialog(*state);
         return nullptr;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/portable/dialog_layout.h"
-#include "platform/portable/dialog_state.h"
+#include "dialog_layout.h"
+#include "dialog_internal.h"
 
 namespace portable {
 

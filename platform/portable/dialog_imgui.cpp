@@ -12,8 +12,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/portable/dialog_layout.h"
-#include "platform/portable/dialog_state.h"
+#include "dialog_layout.h"
+#include "dialog_internal.h"
+#include "platform/portable/api/test_hooks.h"
 
 namespace portable {
 
@@ -26,9 +27,6 @@ struct DialogRenderer {
 };
 
 namespace {
-
-// One ImGui context exists, for one dialog at a time; a second dialog works undrawn.
-bool contextInUse = false;
 
 // The font's line height: the 13 pixels of 8-point MS Sans Serif. The first face with which
 // every caption fits its control is used.
@@ -248,7 +246,7 @@ ImFont* ChooseFont(const std::vector<ImFont*>& fonts, const DialogModel& model) 
 }  // namespace
 
 DialogRenderer* CreateRenderer(DialogState& state) {
-    if (contextInUse || !state.window || !state.window->sdlWindow) return nullptr;
+    if (Layer().imguiContextInUse || !state.window || !state.window->sdlWindow) return nullptr;
     // The software renderer: a small dialog needs no GPU, and it works on every video
     // driver, offscreen included.
     SDL_Renderer* renderer = SDL_CreateRenderer(state.window->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -257,7 +255,7 @@ DialogRenderer* CreateRenderer(DialogState& state) {
     result->renderer = renderer;
     IMGUI_CHECKVERSION();
     result->context = ImGui::CreateContext();
-    contextInUse = true;
+    Layer().imguiContextInUse = true;
     ImGui::SetCurrentContext(result->context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -348,7 +346,7 @@ void DestroyRenderer(DialogRenderer* renderer) {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(renderer->context);
-    contextInUse = false;
+    Layer().imguiContextInUse = false;
     SDL_DestroyRenderer(renderer->renderer);
     delete renderer;
 }

@@ -1,5 +1,5 @@
 // dialog_layout.cpp -- dialog units to pixels, control and list rectangles, hit tests
-#include "platform/portable/dialog_layout.h"
+#include "dialog_layout.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // dialog_model.cpp -- check boxes, buttons, drop-down lists and edit fields of a dialog
-#include "platform/portable/dialog_model.h"
+#include "dialog_model.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/portable/controls.h"
+#include "platform/portable/api/controls.h"
 
 namespace portable {
 

@@ -1,10 +1,14 @@
 // gdi32.cpp -- device contexts, DIB sections, logical palettes and the blits onto windows
-#include "platform/portable/gdi32.h"
+#include "platform/portable/api/gdi32.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/layer_state.h"
+#include "layer.h"
+#include "present.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 namespace {
 
@@ -34,11 +38,9 @@ void MakeStockObjects() {
 // Device-context records kept for reuse: the program takes and gives back two DCs every
 // frame, which would otherwise be two allocations a frame. More DCs at once than this come
 // from the heap.
-constexpr int kPooledDCs = 8;
-HDC__ pooledDCs[kPooledDCs];
-bool pooledDCInUse[kPooledDCs];
-
 HDC TakeDeviceContextRecord() {
+    HDC__* pooledDCs = Layer().pooledDCs;
+    bool* pooledDCInUse = Layer().pooledDCInUse;
     for (int i = 0; i < kPooledDCs; ++i) {
         if (!pooledDCInUse[i]) {
             pooledDCInUse[i] = true;
@@ -50,6 +52,8 @@ HDC TakeDeviceContextRecord() {
 }
 
 void GiveBackDeviceContextRecord(HDC dc) {
+    HDC__* pooledDCs = Layer().pooledDCs;
+    bool* pooledDCInUse = Layer().pooledDCInUse;
     if (dc >= pooledDCs && dc < pooledDCs + kPooledDCs) {
         pooledDCInUse[dc - pooledDCs] = false;
     } else {
@@ -109,14 +113,14 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
     if (dest->window && bitmap.bitsPerPixel == 8 && sourceX >= 0 && sourceY >= 0 &&
         int64_t{sourceX} + sourceWidth <= bitmap.width && int64_t{sourceY} + sourceHeight <= bitmap.height &&
         LiveWindow(dest->window) &&
-        BlitPalettedToWindow(dest->window, x, y, width, height, bitmap, sourceX, sourceY, sourceWidth, sourceHeight))
+        PresentPaletted(dest->window, x, y, width, height, bitmap, sourceX, sourceY, sourceWidth, sourceHeight))
         return TRUE;
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = Rgb(bitmap.colors[i].rgbRed, bitmap.colors[i].rgbGreen, bitmap.colors[i].rgbBlue);
 
     // Nearest source pixel to each destination pixel's centre: an unscaled copy when the
     // sizes agree, each source pixel repeated when enlarging.
-    thread_local std::vector<uint32_t> picture;
+    std::vector<uint32_t>& picture = Layer().blitPicture;
     picture.resize(static_cast<size_t>(width) * height);
     for (int j = 0; j < height; ++j) {
         const int64_t sy = sourceY + (static_cast<int64_t>(2 * j + 1) * sourceHeight) / (2 * static_cast<int64_t>(height));
@@ -145,6 +149,8 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
 
 }  // namespace
 
+namespace portable {
+
 bool DeviceContextIsLive(HDC dc) {
     if (!dc) return false;
     const std::vector<HDC>& dcs = Layer().deviceContexts;
@@ -171,6 +177,8 @@ void FreeDeviceContext(HDC dc) {
                                layer.deviceContexts.end());
     GiveBackDeviceContextRecord(dc);
 }
+
+}  // namespace portable
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {
     if (dc && !DeviceContextIsLive(dc)) return nullptr;

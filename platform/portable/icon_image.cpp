@@ -1,5 +1,5 @@
 // icon_image.cpp -- .ico decoding for window icons
-#include "platform/portable/icon_image.h"
+#include "icon_image.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // kernel32.cpp -- counter, Sleep and debugger output over the POSIX clocks; the process's
 // cores over its scheduler affinity
-#include "platform/portable/kernel32.h"
+#include "platform/portable/api/kernel32.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,7 +5,8 @@
 // planes are then interleaved into 0x00RRGGBB words. The input is reordered first so that
 // the in-lane interleave leaves the pixels in order. Large blits stream their stores past
 // the caches.
-#include "platform/portable/palette_rows.h"
+#include "palette_rows.h"
+#include "layer.h"
 
 #include <immintrin.h>
 
@@ -16,21 +17,20 @@
 
 #define CINDER_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
+namespace portable {
+
 namespace {
 
 bool VectorsAllowed() { return CpuAllows(CpuLevel::Avx512); }
 
-// Whether the row functions use the vector path (1) or not (0), chosen under cap
-// generation `chosenUnder`; -1 until first use.
-int32_t useVectors = -1;
-uint32_t chosenUnder = 0;
-
+// Whether the rows use the vector path, chosen again when the cap has changed since.
 bool UseVectors() {
-    if (useVectors < 0 || chosenUnder != CpuCapGeneration()) {
-        useVectors = VectorsAllowed() ? 1 : 0;
-        chosenUnder = CpuCapGeneration();
+    PortableLayer& layer = Layer();
+    if (layer.paletteRowVectors < 0 || layer.paletteRowsChosenUnder != CpuCapGeneration()) {
+        layer.paletteRowVectors = VectorsAllowed() ? 1 : 0;
+        layer.paletteRowsChosenUnder = CpuCapGeneration();
     }
-    return useVectors == 1;
+    return layer.paletteRowVectors == 1;
 }
 
 // (The masked forms of the permutations below, with every lane set, keep GCC from warning
@@ -232,8 +232,8 @@ bool PaletteRowPathSupported(PaletteRowPath path) { return path != PaletteRowPat
 int32_t SelectPaletteRowPath(PaletteRowPath path) {
     if (!PaletteRowPathSupported(path)) return 0;
     const bool vectors = path == PaletteRowPath::Avx512 || (path == PaletteRowPath::Best && VectorsAllowed());
-    useVectors = vectors ? 1 : 0;
-    chosenUnder = CpuCapGeneration();
+    Layer().paletteRowVectors = vectors ? 1 : 0;
+    Layer().paletteRowsChosenUnder = CpuCapGeneration();
     return 1;
 }
 
@@ -247,3 +247,5 @@ const char* PaletteRowPathName(PaletteRowPath path) {
     }
     return "unknown";
 }
+
+}  // namespace portable

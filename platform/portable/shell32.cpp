@@ -1,5 +1,5 @@
 // shell32.cpp -- ShellExecuteA over xdg-open, started with posix_spawnp
-#include "platform/portable/shell32.h"
+#include "platform/portable/api/shell32.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "layer.h"
+#include "platform/portable/api/test_hooks.h"
+
 extern char** environ;
 
 namespace {
@@ -15,17 +18,6 @@ namespace {
 constexpr intptr_t ERROR_FILE_NOT_FOUND_CODE = 2;
 constexpr intptr_t SE_ERR_NOASSOC_CODE = 31;
 constexpr intptr_t STARTED = 42;  // any value above 32 means success
-
-// The opener: xdg-open unless a test chose another program.
-struct ShellState {
-    std::string opener = "xdg-open";
-    bool wait = false;
-};
-
-ShellState& Shell() {
-    static ShellState state;
-    return state;
-}
 
 HINSTANCE Result(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
@@ -40,15 +32,15 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
     if (!file || file[0] == '\0') return Result(ERROR_FILE_NOT_FOUND_CODE);
     if (operation && std::strcmp(operation, "open") != 0) return Result(SE_ERR_NOASSOC_CODE);
 
-    ShellState& shell = Shell();
-    std::string program = shell.opener;
+    const portable::PortableLayer& layer = portable::Layer();
+    std::string program = layer.shellOpener;
     std::string target = file;
     char* argv[] = {program.data(), target.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
         return Result(SE_ERR_NOASSOC_CODE);
     }
-    if (shell.wait) {
+    if (layer.shellWaits) {
         int status = 0;
         waitpid(child, &status, 0);
     } else {
@@ -65,8 +57,8 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
 namespace portable {
 
 void SetShellOpener(const char* program, bool wait) {
-    Shell().opener = program ? program : "xdg-open";
-    Shell().wait = program ? wait : false;
+    Layer().shellOpener = program ? program : "xdg-open";
+    Layer().shellWaits = program ? wait : false;
 }
 
 }  // namespace portable

@@ -1,12 +1,15 @@
 // user32.cpp -- window classes, window records, styles, placement, activation, cursor and icons
-#include "platform/portable/user32.h"
+#include "platform/portable/api/user32.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "platform/portable/icon_image.h"
-#include "platform/portable/layer_state.h"
+#include "icon_image.h"
+#include "layer.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 // An icon or cursor handle names its resource; a window shows its class's icon from the
 // program's icon resources (system icons and cursors draw as the desktop's own).
@@ -379,6 +382,8 @@ HWND WINAPI SetFocus(HWND window) {
     return previous;
 }
 
+namespace portable {
+
 void ActivateWindow(HWND window, WORD how) {
     PortableLayer& layer = Layer();
     if (!LiveWindow(window) || window->destroyed) return;
@@ -426,6 +431,8 @@ void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             CallProcedure(window, message, wParam, lParam);
 }
 
+}  // namespace portable
+
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     (void)rect;  // the whole client area is repainted
     (void)erase;
@@ -437,19 +444,20 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     // Only the system's arrow exists; the program has no cursor resources.
     if (instance || name != IDC_ARROW) return nullptr;
-    static HICON__* arrow = new HICON__{32512};
-    return arrow;
+    PortableLayer& layer = Layer();
+    if (!layer.arrowCursor) layer.arrowCursor = new HICON__{32512};
+    return layer.arrowCursor;
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return nullptr;
-    static std::vector<HICON__*>* icons = new std::vector<HICON__*>;
+    std::vector<HICON__*>& icons = Layer().icons;
     const int32_t id = RESOURCE_NUMBER(name) | (instance ? 0 : 0x10000);
-    for (HICON__* icon : *icons)
+    for (HICON__* icon : icons)
         if (icon->id == id) return icon;
     if (!instance && name != IDI_APPLICATION) return nullptr;
-    icons->push_back(new HICON__{id});
-    return icons->back();
+    icons.push_back(new HICON__{id});
+    return icons.back();
 }
 
 int WINAPI ShowCursor(BOOL show) {

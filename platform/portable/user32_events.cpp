@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/portable/layer_state.h"
-#include "platform/portable/user32.h"
+#include "layer.h"
+#include "platform/portable/api/user32.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 namespace {
 
@@ -242,6 +245,8 @@ void RunDrawHooks() {
 
 }  // namespace
 
+namespace portable {
+
 void PumpEvents(bool wait) {
     PortableLayer& layer = Layer();
     if (!layer.videoReady) return;
@@ -252,3 +257,5 @@ void PumpEvents(bool wait) {
     RunDrawHooks();
     FreeDestroyedWindows();
 }
+
+}  // namespace portable

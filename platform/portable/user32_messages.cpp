@@ -1,8 +1,11 @@
 // user32_messages.cpp -- the thread's message queue: peek, get, wait, post, send, dispatch
 #include <SDL.h>
 
-#include "platform/portable/layer_state.h"
-#include "platform/portable/user32.h"
+#include "layer.h"
+#include "platform/portable/api/user32.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 namespace {
 

@@ -1,6 +1,9 @@
 // user32_paint.cpp -- window device contexts and the WM_PAINT bracket
-#include "platform/portable/layer_state.h"
-#include "platform/portable/user32.h"
+#include "layer.h"
+#include "platform/portable/api/user32.h"
+
+// The layer's own names (its records and helpers) are in namespace portable.
+using namespace portable;
 
 HDC WINAPI GetDC(HWND window) {
     if (window && !LiveWindow(window)) return nullptr;

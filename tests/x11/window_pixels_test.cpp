@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "display/display_surface.h"
-#include "platform/portable/hooks.h"
+#include "platform/portable/api/test_hooks.h"
 
 namespace {
 

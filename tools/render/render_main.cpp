@@ -12,7 +12,7 @@
 #include "app/resource.h"
 #include "display/display_surface.h"
 #include "platform/platform.h"
-#include "platform/portable/hooks.h"
+#include "platform/portable/api/test_hooks.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/state.h"

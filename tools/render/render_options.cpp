@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/portable/palette_rows.h"
+#include "platform/portable/api/test_hooks.h"
 #include "sim/burn_dispatch.h"
 #include "sim/state.h"
 #include "support/trig_batch.h"
@@ -201,6 +201,6 @@ const char* RenderUsage() {
 
 std::string KernelChoices() {
     return std::string("burn ") + BurnPathName(CurrentBurnPath()) + ", palette rows " +
-           PaletteRowPathName(CurrentPaletteRowPath()) + ", trig batches " +
+           portable::PaletteRowPathName(portable::CurrentPaletteRowPath()) + ", trig batches " +
            TrigBatchPathName(CurrentTrigBatchPath());
 }

@@ -1,7 +1,7 @@
 // portable_main.cpp -- main() of the portable build: hands over to the program's WinMain
 #include <string>
 
-#include "platform/portable/entry.h"
+#include "platform/portable/api/entry.h"
 
 // The instance handle names this executable; nothing looks inside it.
 struct HINSTANCE__ {

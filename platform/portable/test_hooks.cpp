@@ -1,17 +1,15 @@
-// hooks.cpp -- the test hook's view into the portable layer
-#include "platform/portable/hooks.h"
+// test_hooks.cpp -- the test hooks' view into the portable layer
+#include "platform/portable/api/test_hooks.h"
 
 #include <algorithm>
 
-#include "platform/portable/layer_state.h"
+#include "layer.h"
 
 namespace portable {
 
 void UseHeadlessVideo() { Layer().headless = true; }
 
 void DiscardWindowPixels(bool discard) { Layer().discardWindowPixels = discard; }
-
-void ChooseBlitStores(BlitStores stores) { Layer().blitStores = stores; }
 
 void RefuseDisplayMode(int32_t width, int32_t height) { Layer().refusedModes.emplace_back(width, height); }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/portable/dialog_model.h"
+#include "dialog_model.h"
 
 namespace portable {
 

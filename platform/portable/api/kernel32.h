@@ -1,7 +1,7 @@
 // kernel32.h -- the performance counter, Sleep, the debugger output and the process's cores
 #pragma once
 
-#include "platform/portable/win_types.h"
+#include "platform/portable/api/win_types.h"
 
 // The counter runs on the monotonic clock in nanoseconds; the frequency is therefore
 // always 1e9 and never zero.

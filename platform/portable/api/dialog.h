@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/controls.h"
-#include "platform/portable/user32.h"
+#include "platform/portable/api/controls.h"
+#include "platform/portable/api/user32.h"
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -34,11 +34,3 @@ BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
 BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
 UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
-
-namespace portable {
-
-// Test hook: draws the dialog now and reads back its client area as 0x00RRGGBB pixels,
-// row by row. False when the handle is no dialog or it cannot be drawn.
-bool ReadDialogPixels(HWND dialog, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
-
-}  // namespace portable

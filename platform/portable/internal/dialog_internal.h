@@ -1,14 +1,15 @@
-// dialog_state.h -- the record behind a portable dialog window, shared by the dialog's files
+// dialog_internal.h -- the record behind a portable dialog window, shared by the dialog's files
 //
-// Only dialog.cpp, dialog_controls.cpp and dialog_imgui.cpp include this.
+// Included by dialog.cpp, dialog_controls.cpp and dialog_imgui.cpp only (the layer's private
+// include directory).
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "platform/portable/dialog.h"
-#include "platform/portable/dialog_model.h"
-#include "platform/portable/layer_state.h"
+#include "platform/portable/api/dialog.h"
+#include "dialog_model.h"
+#include "layer.h"
 
 namespace portable {
 

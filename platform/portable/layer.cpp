@@ -1,5 +1,5 @@
-// layer_state.cpp -- the portable layer's single state record, SDL start-up and shared helpers
-#include "platform/portable/layer_state.h"
+// layer.cpp -- the portable layer's one state record, SDL start-up and the helpers its files share
+#include "layer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +10,11 @@
 // process ends; the leak checker of sanitizer builds is told so. Unused elsewhere.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
+namespace portable {
+
 PortableLayer& Layer() {
-    // Never destroyed: the program's global objects release their windows and surfaces
-    // from static destructors, which may run after any of ours.
+    // Made on first use (thread-safe, and before any file's state could be wanted) and never
+    // destroyed: static destructors of the program's objects may still call the layer.
     static PortableLayer* layer = new PortableLayer;
     return *layer;
 }
@@ -106,3 +108,5 @@ uint8_t* AllocatePixels(size_t bytes) {
 }
 
 void FreePixels(uint8_t* pixels) { std::free(pixels); }
+
+}  // namespace portable

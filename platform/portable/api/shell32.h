@@ -1,7 +1,7 @@
 // shell32.h -- ShellExecuteA: hands a document or an address to the desktop's opener
 #pragma once
 
-#include "platform/portable/win_types.h"
+#include "platform/portable/api/win_types.h"
 
 // Opens `file` with the operation "open" (or the default operation, null) through
 // xdg-open, started without a shell; parameters and directory are not used. Returns a
@@ -10,11 +10,3 @@
 // operation or when no opener could be started. Called by the dialog's credit buttons.
 HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                                INT showCommand);
-
-namespace portable {
-
-// Test hook: the program ShellExecuteA starts instead of xdg-open, and whether it waits
-// for it to end (so that a test can look at what it did). Null restores xdg-open.
-void SetShellOpener(const char* program, bool wait);
-
-}  // namespace portable

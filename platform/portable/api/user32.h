@@ -1,7 +1,7 @@
 // user32.h -- windows, classes, placement, cursors, icons and the message queue
 #pragma once
 
-#include "platform/portable/win_types.h"
+#include "platform/portable/api/win_types.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 

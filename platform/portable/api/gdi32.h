@@ -1,7 +1,7 @@
 // gdi32.h -- device contexts, DIB sections, logical palettes and the blits to a window
 #pragma once
 
-#include "platform/portable/win_types.h"
+#include "platform/portable/api/win_types.h"
 
 struct RGBQUAD {
     BYTE rgbBlue;

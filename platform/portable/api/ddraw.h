@@ -4,8 +4,8 @@
 // `directDraw->SetCooperativeLevel(...)` reads the same on both platforms.
 #pragma once
 
-#include "platform/portable/gdi32.h"
-#include "platform/portable/win_types.h"
+#include "platform/portable/api/gdi32.h"
+#include "platform/portable/api/win_types.h"
 
 struct IUnknown;
 struct GUID;

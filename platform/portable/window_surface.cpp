@@ -1,21 +1,14 @@
-// window_pixels.cpp -- what a window shows: its SDL surface, and the full-screen picture on it
+// window_surface.cpp -- what a window shows: its SDL surface, and the full-screen picture on it
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
-#include "platform/portable/layer_state.h"
-#include "platform/portable/palette_rows.h"
+#include "layer.h"
+
+namespace portable {
 
 namespace {
-
-// The source column of each destination column of the last scaled blit; it only grows,
-// so that a blit of an unchanged size allocates nothing.
-std::vector<int32_t> scaledColumns;
-
-// Nearest source pixel to the centre of destination pixel i of n, for a source of m.
-inline int32_t Nearest(int64_t i, int64_t n, int64_t m) { return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n)); }
 
 void PutPixel(SDL_Surface* surface, int x, int y, uint32_t mapped) {
     uint8_t* p = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
@@ -82,91 +75,6 @@ bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t
     return true;
 }
 
-bool BlitPalettedToWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const HBITMAP__& bitmap,
-                          int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
-    SDL_Surface* surface = WindowSurface(window);
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
-    if (Layer().discardWindowPixels) return true;
-    const int32_t left = std::max(x, 0), right = std::min(x + width, surface->w);
-    const int32_t top = std::max(y, 0), bottom = std::min(y + height, surface->h);
-    window->drawn = true;
-    if (left >= right || top >= bottom) return true;
-    const int32_t count = right - left;
-    const int32_t first = left - x;  // first visible destination column, from the rectangle's left
-    enum class Scale { One, Two, Other };
-    const Scale scale = width == sourceWidth ? Scale::One : width == 2 * sourceWidth ? Scale::Two : Scale::Other;
-    if (scale == Scale::Other) {
-        if (scaledColumns.size() < static_cast<size_t>(count)) scaledColumns.resize(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) scaledColumns[i] = sourceX + Nearest(first + i, width, sourceWidth);
-    }
-    PaletteTable table;
-    BuildPaletteTable(bitmap.colors, &table);
-    // Large blits may store past the caches (the mapped rows of other scales never stream),
-    // whichever way their size's blits have run faster here; a streamed row is converted
-    // again rather than copied, which would read it back.
-    PortableLayer& layer = Layer();
-    const size_t bytes = 4 * static_cast<size_t>(count) * static_cast<size_t>(bottom - top);
-    const bool large = scale != Scale::Other && bytes > kStreamedBlitBytes;
-    portable::StoreChoice& choice = layer.storeChoices[scale == Scale::Two ? 1 : 0];
-    const bool timed = large && layer.blitStores == portable::BlitStores::Timed;
-    const bool stream = large && (timed ? choice.Streams(bytes) : layer.blitStores == portable::BlitStores::Streamed);
-    const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* const pixels = static_cast<uint8_t*>(surface->pixels);
-    const uint32_t* previous = nullptr;  // the last row converted, and its source row
-    int32_t previousRow = -1;
-    for (int32_t ty = top; ty < bottom; ++ty) {
-        const int32_t sy = sourceY + Nearest(ty - y, height, sourceHeight);
-        auto* const out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(ty) * surface->pitch) + left;
-        if (sy == previousRow && !stream) {  // enlarged: the row above again
-            std::memcpy(out, previous, 4 * static_cast<size_t>(count));
-            continue;
-        }
-        const uint8_t* const src = bitmap.bits + static_cast<size_t>(sy) * bitmap.pitch;
-        switch (scale) {
-        case Scale::One: PaletteRow(table, src + sourceX + first, out, count, stream); break;
-        case Scale::Two: {
-            // The next row shows the same source row when it is visible too: both at once.
-            const bool twice = ty + 1 < bottom && sourceY + Nearest(ty + 1 - y, height, sourceHeight) == sy;
-            uint32_t* const second =
-                twice ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + surface->pitch) : nullptr;
-            // Destination column i shows source column i / 2: a lone column at an odd start
-            // and at an odd end, pairs between.
-            int32_t i = first, done = 0;
-            const int32_t end = first + count;
-            if (i & 1) {
-                out[0] = table.rgb[src[sourceX + i / 2]];
-                if (second) second[0] = out[0];
-                ++i;
-                ++done;
-            }
-            const int32_t pairs = (end - i) / 2;
-            PaletteRowDoubled(table, src + sourceX + i / 2, out + done, second ? second + done : nullptr, pairs,
-                              stream);
-            i += 2 * pairs;
-            done += 2 * pairs;
-            if (i < end) {
-                out[done] = table.rgb[src[sourceX + i / 2]];
-                if (second) second[done] = out[done];
-            }
-            if (twice) ++ty;
-            break;
-        }
-        case Scale::Other: PaletteRowMapped(table, src, scaledColumns.data(), out, count); break;
-        }
-        previous = out;
-        previousRow = sy;
-    }
-    if (stream) FinishStreamedRows();
-    if (timed) {
-        const auto took = std::chrono::steady_clock::now() - started;
-        choice.Record(stream, bytes, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return true;
-}
-
 void UpdateFullScreenDisplay() {
     PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
@@ -226,7 +134,7 @@ void PresentPrimary(SurfaceObject* primary) {
     if (layer.discardWindowPixels) return;
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
-    thread_local std::vector<uint32_t> picture;
+    std::vector<uint32_t>& picture = layer.primaryPicture;
     SurfaceToRgb(primary, &picture);
 
     // The mode's picture fills the display as far as its shape allows; the rest is black,
@@ -263,3 +171,5 @@ void PresentPrimary(SurfaceObject* primary) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window->sdlWindow);
 }
+
+}  // namespace portable

@@ -1,0 +1,34 @@
+// palette_rows.h -- 8-bit pixels turned into 32-bit colours through a palette, a row at a time
+//
+// The present (present.cpp) calls these once per row; the layer's private include
+// directory keeps them inside it, and the tests of the rows link cinderwick_platform_internal.
+// Every row gives exactly table.rgb[index] for every pixel, whichever instructions it
+// uses and whether or not it streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/portable/api/gdi32.h"
+#include "platform/portable/api/test_hooks.h"
+
+namespace portable {
+
+// PaletteTable, BuildPaletteTable, PaletteRow and FinishStreamedRows are declared with the
+// test hooks, for the benchmarks that time them alone. stream: store past the caches, for a
+// present whose destination is far larger than the caches (present.h says when).
+
+// Each of count source pixels twice: dst[2i] = dst[2i+1] = table.rgb[src[i]]. The same
+// pixels also go to second when it is not null (the next row of a picture enlarged twice).
+// Streams only when dst is 8-byte aligned and second lies a multiple of 64 bytes from it.
+void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
+                       int32_t count, bool stream = false);
+
+// dst[i] = table.rgb[src[columns[i]]] for i < count: any other scale.
+void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
+                      int32_t count);
+
+// Which instructions the rows use is chosen on first use and again after the cap changes;
+// tests and benchmarks select one through the test hooks (PaletteRowPath, test_hooks.h).
+
+}  // namespace portable

@@ -1,0 +1,30 @@
+// present.h -- the present: an 8-bit section shown on a window through its colour table
+//
+// Included by the layer's sources only (its private include directory). BitBlt and
+// StretchBlt call it for the program's path, an 8-bit DIB section onto a window; the
+// palette rows (palette_rows.h) are its helpers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gdi32_internal.h"
+
+namespace portable {
+
+// Presents that write more bytes than this store past the caches (non-temporal stores).
+// Streamed stores run at one rate whether or not the destination is cached; ordinary ones
+// are faster while it stays cached. Measured here, ordinary stores were faster up to the
+// 21 MB of a 1280 x 1024 frame enlarged twice and streamed ones from the 31 MB of a
+// 1600 x 1200 frame enlarged twice (docs/performance.md), about where a surface no longer
+// fits the last-level cache.
+constexpr size_t kStreamedPresentBytes = size_t{24} << 20;
+
+// Copies the 8-bit bitmap's source rectangle (which lies wholly inside it) through its
+// colour table into the window's rectangle, scaled to the nearest pixel and clipped to the
+// surface, straight into the window's 32-bit SDL surface. False, with nothing drawn, when
+// the surface is not 0x00RRGGBB: the caller then takes the general way.
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const HBITMAP__& bitmap,
+                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
+
+}  // namespace portable

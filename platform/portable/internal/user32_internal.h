@@ -1,0 +1,117 @@
+// user32_internal.h -- the window record behind every HWND, the message queues, and the window calls
+//
+// Included by the layer's sources only (its private include directory). A dialog or other
+// window kind hooks into the window record through eventHook and drawHook.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/portable/api/user32.h"
+
+// The number of a resource named by MAKEINTRESOURCEA.
+#define RESOURCE_NUMBER(p) (static_cast<WORD>(reinterpret_cast<ULONG_PTR>(p) & 0xFFFF))
+
+namespace portable {
+
+// Posted messages of one thread, and its quit request.
+struct MessageQueue {
+    std::mutex lock;
+    std::deque<MSG> posted;
+    bool quitPosted = false;
+    int quitCode = 0;
+};
+
+}  // namespace portable
+
+// The record behind an HWND.
+struct HWND__ {
+    std::string className;
+    std::string title;
+    WNDPROC procedure = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG userData = 0;
+    LONG id = 0;
+    HWND owner = nullptr;  // owner or parent; owned windows go when it is destroyed
+
+    RECT windowRect{};      // outer rectangle in screen (or display-mode) coordinates
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+
+    bool minimized = false;
+    bool maximized = false;
+    bool destroyed = false;   // DestroyWindow has run; the record is freed at a safe point
+    bool needsPaint = false;  // the update region is not empty: WM_PAINT (or drawHook) is due
+    bool drawn = false;       // pixels were written since the SDL window was last updated
+
+    SDL_Window* sdlWindow = nullptr;
+    uint32_t sdlWindowId = 0;
+    bool fullScreenDisplay = false;  // the SDL window shows a display mode over the desktop
+
+    std::shared_ptr<portable::MessageQueue> queue;  // the creating thread's queue
+
+    // Sees every SDL event of this window first; returning true keeps the default
+    // translation into messages from running.
+    std::function<bool(HWND, const SDL_Event&)> eventHook;
+    // When set, the window is painted by this call instead of by WM_PAINT.
+    std::function<void(HWND)> drawHook;
+    void* hookData = nullptr;
+};
+
+namespace portable {
+
+class SurfaceObject;  // ddraw_internal.h
+
+// The calling thread's message queue. Each thread has its own, as on Windows, so it is the
+// one piece of the layer's state kept per thread instead of in the layer record.
+std::shared_ptr<MessageQueue> ThreadQueue();
+// The record if the handle names a live window, else null.
+HWND LiveWindow(HWND window);
+// Calls the window's procedure, keeping the record alive while it runs.
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Frees destroyed window records once no window procedure runs.
+void FreeDestroyedWindows();
+// The frame around the client area of a window of this style, in pixels.
+RECT FrameOf(DWORD style, DWORD exStyle);
+
+// Reads SDL's events into messages; with wait, blocks until at least one arrives. Called by
+// the message calls and by the dialog while it waits.
+void PumpEvents(bool wait);
+// Makes the window active and focused as a click or ShowWindow would.
+void ActivateWindow(HWND window, WORD how);
+void DeactivateWindow(HWND window);
+// Re-checks whether one of our windows holds the input focus and tells every top-level
+// window with WM_ACTIVATEAPP when that changes.
+void UpdateAppActivation();
+// Sends the message to every top-level window; DirectDraw's mode changes send
+// WM_DISPLAYCHANGE with it.
+void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- What a window shows (window_surface.cpp) ----
+// A window's SDL surface to draw in, or null.
+SDL_Surface* WindowSurface(HWND window);
+// Shows what was drawn into the window's surface; called once the window is painted.
+void FlushWindow(HWND window);
+// Puts the full-screen window into or out of the desktop-filling state that the display
+// mode and the exclusive level ask for; called by DirectDraw after either changes.
+void UpdateFullScreenDisplay();
+// Writes 0x00RRGGBB pixels of a rectangle into a window's SDL surface, clipped to it.
+// Used by the GDI blits that are not the present; the source rows are `width` pixels apart.
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels);
+// Shows the primary surface on the exclusive window, scaled to fill the display; called by
+// the primary's Blt and Unlock.
+void PresentPrimary(SurfaceObject* primary);
+// The whole surface as 0x00RRGGBB pixels, through its palette at 8 bits.
+void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels);
+
+}  // namespace portable
