@@ -19,7 +19,7 @@
 
 #include "bench/bench_registry.h"
 #include "platform/cpu_cap.h"
-#include "sim/particle_workers.h"
+#include "sim/round_pool.h"
 
 namespace {
 
@@ -166,10 +166,10 @@ int main(int argc, char** argv) {
         args.push_back("--benchmark_display_aggregates_only=true");
     if (!HasFlag(args, "--benchmark_min_time")) args.push_back("--benchmark_min_time=0.1");
 
-    // The particle workers start before the pinning so that they keep every core; they
+    // The round pool's workers start before the pinning so that they keep every core; they
     // sleep unless a benchmark asks for more than one thread (the whole-frame ones).
-    SetParticleThreads(kFrameThreads);
-    SetParticleThreads(1);
+    SetRoundThreads(kFrameThreads);
+    SetRoundThreads(1);
     const int cpu = PinToOneCore();
     if (cpu < 0) {
         std::fprintf(stderr, "cinderwick_bench: could not pin to one core; times will be noisier\n");

@@ -14,7 +14,7 @@ namespace {
 // before any group can go cold.
 constexpr int32_t kDenseRepaint = 16;
 
-// `path` Best with `plain` set times BurnFireReference instead of BurnFire.
+// `path` Best with `plain` set times BurnFirePlain instead of BurnFire.
 void BenchBurn(benchmark::State& state, Scene scene, BenchSize size, BurnPath path, bool plain) {
     if (!plain && SelectBurnPath(path) != 1) {
         state.SkipWithError("this CPU cannot run the path");
@@ -30,7 +30,7 @@ void BenchBurn(benchmark::State& state, Scene scene, BenchSize size, BurnPath pa
     int32_t passes = 0;
     for (auto _ : state) {
         if (plain) {
-            BurnFireReference();
+            BurnFirePlain();
         } else {
             BurnFire();
         }
@@ -60,7 +60,7 @@ const bool registered = [] {
         const std::string label = SizeLabel(size.width, size.height);
         for (Scene scene : scenes) {
             const std::string stem = std::string("burn/") + SceneName(scene) + "/";
-            AddStage(stem + "reference/" + label, [=](benchmark::State& s) {
+            AddStage(stem + "plain/" + label, [=](benchmark::State& s) {
                 BenchBurn(s, scene, size, BurnPath::Best, true);
             });
             for (BurnPath path : paths) {
@@ -74,11 +74,11 @@ const bool registered = [] {
     AddRatio("burn dense 640x480 / copy8", "burn/dense/best/640x480", "copy8/640x480", 2.3);
     AddRatio("burn sparse 1600x1200 / copy8", "burn/sparse/best/1600x1200", "copy8/1600x1200", 1.0);
     AddRatio("burn empty 1600x1200 / copy8", "burn/empty/best/1600x1200", "copy8/1600x1200", 0);
-    AddRatio("reference / burn, dense 1600x1200", "burn/dense/reference/1600x1200",
+    AddRatio("plain / burn, dense 1600x1200", "burn/dense/plain/1600x1200",
              "burn/dense/best/1600x1200", -15);
-    AddRatio("reference / burn, dense 640x480", "burn/dense/reference/640x480",
+    AddRatio("plain / burn, dense 640x480", "burn/dense/plain/640x480",
              "burn/dense/best/640x480", -15);
-    AddRatio("reference / burn, sparse 1600x1200", "burn/sparse/reference/1600x1200",
+    AddRatio("plain / burn, sparse 1600x1200", "burn/sparse/plain/1600x1200",
              "burn/sparse/best/1600x1200", 0);
     AddRatio("sse2 / best, dense 1600x1200", "burn/dense/sse2/1600x1200",
              "burn/dense/best/1600x1200", 0);

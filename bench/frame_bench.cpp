@@ -18,8 +18,8 @@
 #include "sim/clock.h"
 #include "sim/events.h"
 #include "sim/frame_step.h"
-#include "sim/particle_workers.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/window_handles.h"
 
 namespace {
@@ -91,8 +91,8 @@ void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads, bo
         simHeight = resolutionTable[resolution].height;
         modeChangePending = 1;
     }
-    const int32_t before = ParticleThreads();
-    SetParticleThreads(threads);
+    const int32_t before = RoundThreads();
+    SetRoundThreads(threads);
     for (int32_t i = 0; i < 20; ++i) FrameStep();  // the mode change, and the swarm under way
     // Workers that slept through the other benchmarks take a while to get their cores back
     // on this shared machine; a tenth of a second of frames first, so that the timing sees
@@ -108,7 +108,7 @@ void BenchFrame(benchmark::State& state, int32_t resolution, int32_t threads, bo
         benchmark::ClobberMemory();
     }
     portable::DiscardWindowPixels(false);
-    SetParticleThreads(before);
+    SetRoundThreads(before);
 }
 
 const bool registered = [] {

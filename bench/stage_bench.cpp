@@ -5,9 +5,9 @@
 #include "bench/bench_registry.h"
 #include "sim/events.h"
 #include "sim/kindle.h"
-#include "sim/particle_workers.h"
 #include "sim/particles.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "support/noise_field.h"
 #include "support/palette.h"
 

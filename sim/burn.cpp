@@ -8,7 +8,7 @@
 
 #include "platform/cpu_cap.h"
 #include "sim/burn_dispatch.h"
-#include "sim/burn_rows.h"
+#include "sim/burn_kernels.h"
 
 namespace {
 

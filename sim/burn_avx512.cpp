@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sim/burn_rows.h"
+#include "sim/burn_kernels.h"
 #include "sim/burn_spark.h"
 
 #define CINDER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))

@@ -1,6 +1,6 @@
 // burn_pass.cpp -- the burn pass: each row's spark, then the row kernel, top to bottom
 //
-// The pass gives the bytes, flags and draws of the plain pass (burn_reference.cpp); only
+// The pass gives the bytes, flags and draws of the plain pass (burn_plain.cpp); only
 // the row kernel, chosen once for this CPU, differs, and on several threads the rows are
 // burned in bands at once (below).
 #include <cstddef>
@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "sim/burn.h"
-#include "sim/burn_rows.h"
+#include "sim/burn_kernels.h"
 #include "sim/burn_spark.h"
-#include "sim/particle_workers.h"
+#include "sim/round_pool.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ constexpr int32_t kMaxBandRows = 2048;    // taller buffers are burned on one th
 constexpr int32_t kMaxBandPitch = 8320;   // wider rows likewise
 
 // One banded pass: the spark of each row (column, and heat when it fires), the bands, the
-// copy of the row under each band but the last, and each band's flags.
+// copy of the row under each band but the last, and each band's flags. The round's
+// context; too large for a stack, so BurnFireBanded keeps one.
 struct BandedPass {
     BurnRowFn kernel;
     uint8_t* bits;
@@ -50,21 +51,20 @@ struct BandedPass {
     alignas(64) uint8_t under[kMaxBands][kMaxBandPitch];
     alignas(64) uint8_t flags[kMaxBands][BURN_GROUPS];
 };
-BandedPass banded;
 
-bool SparkFires(int32_t y) { return y >= 3 && y <= banded.lastSpark && banded.heat[y] != 0; }
+bool SparkFires(const BandedPass& pass, int32_t y) { return y >= 3 && y <= pass.lastSpark && pass.heat[y] != 0; }
 
 // The rows of band b, burned as the plain pass burns them.
-void BurnBand(int32_t b, int32_t) {
-    BandedPass& pass = banded;
+void BurnBand(void* context, int32_t b, int32_t) {
+    BandedPass& pass = *static_cast<BandedPass*>(context);
     const std::ptrdiff_t pitch = pass.pitch;
     const int32_t first = pass.firstRow[b], last = pass.firstRow[b + 1] - 1;
     const bool lastBand = b == pass.bands - 1;
     uint8_t* const top = pass.bits + first * pitch;
-    if (b > 0 && SparkFires(first - 1)) top[pass.column[first - 1]] = pass.heat[first - 1];
+    if (b > 0 && SparkFires(pass, first - 1)) top[pass.column[first - 1]] = pass.heat[first - 1];
     for (int32_t y = first; y <= last; ++y) {
         uint8_t* const row = pass.bits + y * pitch;
-        if (SparkFires(y)) {
+        if (SparkFires(pass, y)) {
             const int32_t c = pass.column[y];
             const uint8_t hot = pass.heat[y];
             if (b == 0 || y > first) row[c - pitch] = hot;
@@ -82,11 +82,11 @@ int32_t BurnThreads() {
     if (simHeight - 4 < 2 * kMinBandRows || simHeight > kMaxBandRows || lockInfo.pitch > kMaxBandPitch ||
         lockInfo.pitch < lockInfo.width || simWidth < 10)
         return 1;
-    return ParticleThreads();
+    return RoundThreads();
 }
 
 void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32_t groups, int32_t threads) {
-    BandedPass& pass = banded;
+    static BandedPass pass;
     pass.kernel = kernel;
     pass.bits = bits;
     pass.pitch = pitch;
@@ -97,7 +97,7 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
     for (int32_t y = 3; y <= pass.lastSpark; ++y) {
         const int32_t c = DrawSparkColumn(span);
         pass.column[y] = c;
-        const bool aboveHere = SparkFires(y - 1) && pass.column[y - 1] == c;
+        const bool aboveHere = SparkFires(pass, y - 1) && pass.column[y - 1] == c;
         const int32_t v = aboveHere ? pass.heat[y - 1] : bits[y * pitch + c];
         pass.heat[y] = SparkHeat(v);
     }
@@ -114,18 +114,18 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
         const int32_t y = pass.firstRow[b];
         uint8_t* const copy = pass.under[b];
         std::memcpy(copy, bits + y * pitch, static_cast<size_t>(pitch));
-        if (SparkFires(y - 1)) copy[pass.column[y - 1]] = pass.heat[y - 1];
+        if (SparkFires(pass, y - 1)) copy[pass.column[y - 1]] = pass.heat[y - 1];
         for (int32_t j = 1; j <= groups - 2; ++j) {
             uint32_t word;
             std::memcpy(&word, copy + 4 * j, 4);
             pass.flags[b][j] = word != 0 ? 1 : 0;
         }
     }
-    static const ParticleJob job{BurnBand, nullptr, nullptr, false};
-    RunParticleJob(job, bands, 0, threads);
+    const RoundJob job{BurnBand, nullptr, nullptr, false, &pass};
+    RunRound(job, bands, 0, threads);
     for (int32_t b = 1; b < bands; ++b) {
         const int32_t y = pass.firstRow[b];
-        if (SparkFires(y)) bits[(y - 1) * pitch + pass.column[y]] = pass.heat[y];
+        if (SparkFires(pass, y)) bits[(y - 1) * pitch + pass.column[y]] = pass.heat[y];
     }
     // The flags the pass works on are the last band's; the others stay as they were.
     if (groups > 2) std::memcpy(burnActive + 1, pass.flags[bands - 1] + 1, static_cast<size_t>(groups - 2));

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sim/burn_rows.h"
+#include "sim/burn_kernels.h"
 #include "sim/random.h"
 
 // What a spark on a pixel of heat v throws onto its four neighbours: twice its heat for

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "sim/burn_rows.h"
+#include "sim/burn_kernels.h"
 
 namespace {
 

@@ -20,8 +20,9 @@ void AdvanceIdleAngle();
 // Moves every live particle in index order (gravity, steering, move, bounces with one
 // draw per bounce) and draws its trail into the buffer, which holds at least simWidth x
 // simHeight pixels. Called by the frame step while the buffer is locked. The work, and
-// AssignTargets', is shared among the particle threads (particle_workers.h) with the
-// result of the plain index order.
+// AssignTargets', is shared among the round pool's threads (round_pool.h), in chunks of
+// particles and bands of rows (particle_split.cpp), with the result of the plain index
+// order.
 void MoveParticles(const LockedBuffer& buffer);
 
 // The same motion one particle after the other, on one thread: the order MoveParticles is

@@ -7,8 +7,8 @@
 #include "sim/clock.h"
 #include "sim/events.h"
 #include "sim/frame_step.h"
-#include "sim/particle_workers.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "support/palette.h"
@@ -38,7 +38,7 @@ TEST(FrameAllocation, FrameStepsAllocateNothingOnceUnderWay) {
     sim::srand(3);
     ScatterParticles();
     particleCount = MAX_PARTICLES;
-    SetParticleThreads(4);
+    SetRoundThreads(4);
     struct Shape {
         int32_t resolution, clientScale;
     };
@@ -57,7 +57,7 @@ TEST(FrameAllocation, FrameStepsAllocateNothingOnceUnderWay) {
         EXPECT_EQ(allocationsCounted, 0);
         EXPECT_GT(frameCount, 0);  // the frames were drawn, not refused
     }
-    SetParticleThreads(1);
+    SetRoundThreads(1);
     screen.Destroy();
     DestroyWindow(window);
     mainWindow = nullptr;

@@ -1,7 +1,7 @@
 // sim_burn_fast_test.cpp -- every BurnFire path against the plain pass, byte for byte
 //
 // Each case builds one frame (pixels, flags, generator state), burns a copy with
-// BurnFireReference and a copy with BurnFire on a forced path, and demands the same
+// BurnFirePlain and a copy with BurnFire on a forced path, and demands the same
 // pixels (padding included), the same burnActive and the same generator state. Each test
 // runs once per path; a path the CPU cannot run (or the cap excludes) is skipped.
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include "platform/cpu_cap.h"
 #include "sim/burn.h"
 #include "sim/burn_dispatch.h"
-#include "sim/particle_workers.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 
 namespace {
@@ -83,17 +83,17 @@ void ExpectSameBurn(Frame& frame, Frame& twin, const std::vector<uint8_t>& flags
     std::memcpy(burnActive, flags.data(), BURN_GROUPS);
     sim::srand(seed);
     frame.Install();
-    BurnFireReference();
-    const uint32_t referenceState = sim::RandomState();
-    std::vector<uint8_t> referenceFlags(burnActive, burnActive + BURN_GROUPS);
+    BurnFirePlain();
+    const uint32_t plainState = sim::RandomState();
+    std::vector<uint8_t> plainFlags(burnActive, burnActive + BURN_GROUPS);
 
     std::memcpy(burnActive, flags.data(), BURN_GROUPS);
     sim::srand(seed);
     twin.Install();
     BurnFire();
-    EXPECT_EQ(sim::RandomState(), referenceState);
+    EXPECT_EQ(sim::RandomState(), plainState);
     const std::vector<uint8_t> fastFlags(burnActive, burnActive + BURN_GROUPS);
-    ASSERT_EQ(FirstDifference(fastFlags, referenceFlags), -1) << "first differing flag";
+    ASSERT_EQ(FirstDifference(fastFlags, plainFlags), -1) << "first differing flag";
     ASSERT_EQ(FirstDifference(frame.Contents(), twin.Contents()), -1)
         << "first differing byte, counted from the first guard row";
 }
@@ -331,7 +331,7 @@ TEST_P(BurnFastEquality, ManyFramesInARowStayIdentical) {
             std::memcpy(burnActive, plainFlags.data(), BURN_GROUPS);
             sim::srand(plainRand);
             plain.Install();
-            BurnFireReference();
+            BurnFirePlain();
             plainRand = sim::RandomState();
             plainFlags.assign(burnActive, burnActive + BURN_GROUPS);
 
@@ -355,11 +355,11 @@ TEST_P(BurnFastEquality, ManyFramesInARowStayIdentical) {
 // share columns with the spark above, and throw heat across them), on random heat, and
 // where the buffer is padded, misaligned or only just tall enough to be cut.
 TEST_P(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
-    const int32_t before = ParticleThreads();
+    const int32_t before = RoundThreads();
     const std::vector<Shape> shapes = {{640, 480, 640, 0}, {320, 240, 352, 5}, {1600, 1200, 1600, 0},
                                        {100, 68, 104, 3}, {100, 67, 100, 0}, {800, 600, 800, 0}};
     for (int32_t threads : {1, 2, 3, 4, 8}) {
-        SetParticleThreads(threads);
+        SetRoundThreads(threads);
         for (Fill fill : {Fill::Sparks, Fill::Random, Fill::Sparse}) {
             for (const Shape& s : shapes) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + " " + std::to_string(s.width) + "x" +
@@ -382,7 +382,7 @@ TEST_P(BurnFastEquality, BandsOnAnyThreadCountGiveThePlainBytes) {
             ExpectSameBurn(frame, twin, RandomFlags(gen, false), 99, GetParam());
         }
     }
-    SetParticleThreads(before);
+    SetRoundThreads(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BurnFastEquality, ::testing::ValuesIn(kPaths),

@@ -1,5 +1,5 @@
 // sim_burn_model_test.cpp -- the burn pass against an independent model, and BurnFire
-// against BurnFireReference, on random buffers and flag states
+// against BurnFirePlain, on random buffers and flag states
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -84,7 +84,7 @@ std::vector<Size> Sizes() {
 
 class BurnModelTest : public StageTest {};
 
-TEST_F(BurnModelTest, ReferenceMatchesTheModel) {
+TEST_F(BurnModelTest, PlainMatchesTheModel) {
     for (const Size& size : Sizes()) {
         for (Fill fill : {Fill::Dense, Fill::Sparse, Fill::SparkValues, Fill::Stripes}) {
             SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " pitch+" << size.extraPitch
@@ -103,7 +103,7 @@ TEST_F(BurnModelTest, ReferenceMatchesTheModel) {
                 model.Pass();
                 const uint32_t modelState = sim::RandomState();
                 sim::srand(seed);
-                BurnFireReference();
+                BurnFirePlain();
                 ASSERT_EQ(sim::RandomState(), modelState) << "pass " << pass;
                 ASSERT_EQ(buf.Pixels(), model.img) << "pass " << pass;
                 ASSERT_EQ(0, std::memcmp(burnActive, model.flags.data(), BURN_GROUPS)) << "pass " << pass;
@@ -141,7 +141,7 @@ BurnOutcome RunPasses(void (*pass)(), const Size& size, Fill fill, uint32_t seed
     return out;
 }
 
-TEST_F(BurnModelTest, FastPassEqualsReference) {
+TEST_F(BurnModelTest, FastPassEqualsPlain) {
     for (const Size& size : Sizes()) {
         for (Fill fill : {Fill::Dense, Fill::Sparse, Fill::SparkValues, Fill::Stripes, Fill::Cold}) {
             SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " pitch+" << size.extraPitch
@@ -149,8 +149,8 @@ TEST_F(BurnModelTest, FastPassEqualsReference) {
             const uint32_t seed = static_cast<uint32_t>(size.w * 17 + size.h + static_cast<int>(fill));
             const int passes = size.w * size.h > 300000 ? 3 : 8;
             const BurnOutcome fast = RunPasses(BurnFire, size, fill, seed, passes);
-            const BurnOutcome reference = RunPasses(BurnFireReference, size, fill, seed, passes);
-            ASSERT_TRUE(fast == reference);
+            const BurnOutcome plain = RunPasses(BurnFirePlain, size, fill, seed, passes);
+            ASSERT_TRUE(fast == plain);
         }
     }
 }

@@ -25,7 +25,7 @@ TEST_F(BurnTest, UniformHeatCoolsByTwoInsideTheBurnArea) {
         for (int32_t y = 0; y < 14; ++y)
             for (int32_t x = 0; x < 48; ++x) buf.at(x, y) = static_cast<uint8_t>(h);
         buf.Install();
-        BurnFireReference();
+        BurnFirePlain();
         const int expected = h >= 2 ? h - 2 : 0;
         for (int32_t y = 0; y < 14; ++y)
             for (int32_t x = 0; x < 48; ++x)
@@ -60,7 +60,7 @@ TEST_F(BurnTest, SinglePixelRisesAndSpreadsWithinGroups) {
         buf.Install();
         burnActive[2] = c.leftFlag;
         burnActive[4] = c.rightFlag;
-        BurnFireReference();
+        BurnFirePlain();
         for (int32_t y = 0; y < 10; ++y) {
             for (int32_t x = 0; x < 32; ++x) {
                 int expected = 0;
@@ -96,7 +96,7 @@ TEST_F(BurnTest, SparkThresholds) {
             buf.at(c, 3) = static_cast<uint8_t>(k.v);
             buf.Install();
             sim::srand(seed);
-            BurnFireReference();
+            BurnFirePlain();
             EXPECT_EQ(buf.at(c, 2), k.aboveAfterPass);
         }
     }
@@ -119,7 +119,7 @@ TEST_F(BurnTest, DrawsOneNumberPerSparkRow) {
                 for (int32_t x = 0; x < c.w; ++x) buf.at(x, y) = static_cast<uint8_t>(sim::rand());
         buf.Install();
         const uint32_t before = sim::RandomState();
-        BurnFireReference();
+        BurnFirePlain();
         EXPECT_EQ(DrawsSince(before), c.h - 6);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(BurnTest, DrawsOneNumberPerSparkRow) {
 TEST_F(BurnTest, AllZeroBufferStaysZero) {
     TestBuffer buf(64, 16);
     buf.Install();
-    for (int pass = 0; pass < 5; ++pass) BurnFireReference();
+    for (int pass = 0; pass < 5; ++pass) BurnFirePlain();
     for (uint8_t v : buf.Pixels()) ASSERT_EQ(v, 0);
     for (int32_t j = 0; j < BURN_GROUPS; ++j) ASSERT_EQ(burnActive[j], 0);
 }
@@ -141,10 +141,10 @@ TEST_F(BurnTest, FirstRowUsesFlagsOfThePreviousPass) {
         ResetProgramState();
         TestBuffer buf(32, 10);
         buf.Install();
-        BurnFireReference();  // cold bottom rows: every flag ends 0
+        BurnFirePlain();  // cold bottom rows: every flag ends 0
         for (int32_t x = 8; x < 12; ++x) buf.at(x, 2) = 200;
         burnActive[2] = static_cast<uint8_t>(leftSet);
-        BurnFireReference();
+        BurnFirePlain();
         const int expected = leftSet ? (200 - 6) >> 2 : 200;
         for (int32_t x = 8; x < 12; ++x) EXPECT_EQ(buf.at(x, 2), expected) << x;
     }
@@ -161,7 +161,7 @@ TEST_F(BurnTest, BordersAndKindlingRowAreNeverWritten) {
         const TestBuffer original = buf;
         buf.Install();
         for (int pass = 0; pass < 40; ++pass) {
-            BurnFireReference();
+            BurnFirePlain();
             // A hot kindling row keeps feeding the fire, as it does in the program.
             for (int32_t x = 0; x < r.width; ++x)
                 buf.at(x, r.height - 2) = static_cast<uint8_t>(200 + (x + pass) % 56);

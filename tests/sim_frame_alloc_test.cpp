@@ -9,9 +9,9 @@
 #include "sim/burn_dispatch.h"
 #include "sim/events.h"
 #include "sim/kindle.h"
-#include "sim/particle_workers.h"
 #include "sim/particles.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "tests/alloc_counter.h"
 
@@ -48,10 +48,10 @@ TEST_P(BurnAllocation, NoBurnPathAllocatesDuringAPass) {
     sim::srand(3);
     ASSERT_EQ(SelectBurnPath(path), 1);
     for (int32_t threads : {1, 4}) {
-        SetParticleThreads(threads);
+        SetRoundThreads(threads);
         EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path) << " on " << threads << " threads";
     }
-    SetParticleThreads(1);
+    SetRoundThreads(1);
     SelectBurnPath(BurnPath::Best);
 }
 
@@ -99,7 +99,7 @@ TEST(FrameAllocation, KindlingEventsAndParticlesAllocateNothing) {
             << "event " << (request - requests[0]);
     }
     for (int32_t threads : {1, 4}) {
-        SetParticleThreads(threads);
+        SetRoundThreads(threads);
         EXPECT_EQ(AllocationsOf([] {
                       AssignTargets();
                       AdvanceIdleAngle();
@@ -108,7 +108,7 @@ TEST(FrameAllocation, KindlingEventsAndParticlesAllocateNothing) {
                   0)
             << "particles on " << threads << " threads";
     }
-    SetParticleThreads(1);
+    SetRoundThreads(1);
     ResetProgramState();
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/events.h"
-#include "sim/particle_workers.h"
 #include "sim/particles.h"
+#include "sim/round_pool.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 class ParticleThreadsTest : public StageTest {
 protected:
     void TearDown() override {
-        SetParticleThreads(1);
+        SetRoundThreads(1);
         StageTest::TearDown();
     }
 };
@@ -58,7 +58,7 @@ struct RunResult {
 
 RunResult RunFrames(const Setting& s, int32_t threads, int32_t frames) {
     StartRun(s);
-    if (threads > 0) SetParticleThreads(threads);
+    if (threads > 0) SetRoundThreads(threads);
     TestBuffer buffer(simWidth, simHeight);
     buffer.Install();
     RunResult out;
@@ -97,7 +97,7 @@ TEST_F(ParticleThreadsTest, AnyThreadCountGivesThePlainOrdersBytes) {
         for (int32_t threads : {1, 2, 3, 8}) {
             SCOPED_TRACE("threads " + std::to_string(threads));
             const RunResult shared = RunFrames(s, threads, kFrames);
-            EXPECT_EQ(ParticleThreads(), threads);
+            EXPECT_EQ(RoundThreads(), threads);
             for (int32_t f = 0; f < kFrames; ++f) {
                 ASSERT_EQ(shared.draws[f], plain.draws[f]) << "frame " << f;
                 ASSERT_TRUE(shared.records[f] == plain.records[f]) << "particle records differ in frame " << f;
@@ -113,54 +113,60 @@ TEST_F(ParticleThreadsTest, AnyThreadCountGivesThePlainOrdersBytes) {
 
 // Thread counts outside 1..16 are clamped, and the count can go down and up again.
 TEST_F(ParticleThreadsTest, ThreadCountIsClampedAndChangeable) {
-    SetParticleThreads(0);
-    EXPECT_EQ(ParticleThreads(), 1);
-    SetParticleThreads(100);
-    EXPECT_EQ(ParticleThreads(), 16);
-    SetParticleThreads(3);
-    EXPECT_EQ(ParticleThreads(), 3);
+    SetRoundThreads(0);
+    EXPECT_EQ(RoundThreads(), 1);
+    SetRoundThreads(100);
+    EXPECT_EQ(RoundThreads(), 16);
+    SetRoundThreads(3);
+    EXPECT_EQ(RoundThreads(), 3);
 }
 
-// Every item of each half runs once, on a thread numbered below the thread count, whether
-// first-half items have owners or not; the meeting runs once, after every first-half item
-// and before any second-half item.
+// Every item of each half runs once, on a thread numbered below the thread count and with
+// the job's context, whether first-half items have owners or not; the meeting runs once,
+// after every first-half item and before any second-half item.
 TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
     constexpr int32_t kFirst = 37, kSecond = 11;
     static std::atomic<int32_t> firstRuns[kFirst], secondRuns[kSecond];
     static std::atomic<int32_t> firstDone, meetings, lateMeetings, earlySeconds, badThreads, threadCount;
+    static std::atomic<int32_t> badContexts;
+    static int32_t roundContext;
     for (int32_t threads : {1, 3, 4})
     for (bool owned : {false, true}) {
         SCOPED_TRACE("threads " + std::to_string(threads) + (owned ? " owned" : " shared"));
-        SetParticleThreads(threads);
+        SetRoundThreads(threads);
         threadCount = threads;
-        lateMeetings = earlySeconds = badThreads = 0;
+        lateMeetings = earlySeconds = badThreads = badContexts = 0;
         for (auto& r : firstRuns) r = 0;
         for (auto& r : secondRuns) r = 0;
-        const ParticleJob job{
-            [](int32_t item, int32_t thread) {
+        const RoundJob job{
+            [](void* context, int32_t item, int32_t thread) {
+                if (context != &roundContext) ++badContexts;
                 if (thread < 0 || thread >= threadCount) ++badThreads;
                 ++firstRuns[item];
                 ++firstDone;
             },
-            [](int32_t) {
+            [](void* context, int32_t) {
+                if (context != &roundContext) ++badContexts;
                 if (firstDone != kFirst) ++lateMeetings;
                 ++meetings;
             },
-            [](int32_t item, int32_t thread) {
+            [](void* context, int32_t item, int32_t thread) {
+                if (context != &roundContext) ++badContexts;
                 if (thread < 0 || thread >= threadCount) ++badThreads;
                 if (meetings != 1) ++earlySeconds;
                 ++secondRuns[item];
             },
-            owned};
+            owned, &roundContext};
         constexpr int32_t kRounds = 200;
         for (int32_t round = 0; round < kRounds; ++round) {
             firstDone = meetings = 0;
-            RunParticleJob(job, kFirst, kSecond, threads);
+            RunRound(job, kFirst, kSecond, threads);
             ASSERT_EQ(meetings, 1);
         }
         EXPECT_EQ(lateMeetings, 0);
         EXPECT_EQ(earlySeconds, 0);
         EXPECT_EQ(badThreads, 0);
+        EXPECT_EQ(badContexts, 0);
         for (const auto& r : firstRuns) EXPECT_EQ(r, kRounds);
         for (const auto& r : secondRuns) EXPECT_EQ(r, kRounds);
     }

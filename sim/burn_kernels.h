@@ -1,4 +1,4 @@
-// burn_rows.h -- the row kernels behind BurnFire, one per instruction set
+// burn_kernels.h -- the burn's row kernels, one per instruction set, and its one-thread sweeps
 //
 // Each burns groups 1 .. groups-2 of one row from the row below, exactly as the plain pass
 // does, and keeps burnActive's flags for those groups. Only the pass calls them, once per

@@ -1,4 +1,4 @@
-// burn_reference.cpp -- the plain burn pass, kept as the reference for the fast one
+// burn_plain.cpp -- the plain burn pass, the yardstick that the fast one is held to
 #include <cstddef>
 #include <cstring>
 
@@ -22,7 +22,7 @@ void Spark(uint8_t* row, int32_t pitch) {
 
 }  // namespace
 
-void BurnFireReference() {
+void BurnFirePlain() {
     const int32_t pitch = lockInfo.pitch;
     const int32_t groups = lockInfo.width / 4;
     uint8_t* const bits = lockInfo.bits;

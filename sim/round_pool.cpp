@@ -1,4 +1,4 @@
-// particle_workers.cpp -- a fixed pool of worker threads sharing each frame's particles and burn
+// round_pool.cpp -- a fixed pool of worker threads running rounds of numbered items in two halves
 //
 // Every item of a round is claimed once, by compare-and-swap on a word that holds the
 // round's number, so a worker still busy with an old round can never take a new one's
@@ -7,7 +7,7 @@
 // the motion, frame after frame. Once a round is kStealAfter old, or for jobs without
 // owners, any thread takes what is left, so a worker that wakes late (a sleeping core can
 // take a long while on a busy machine) only takes fewer items instead of holding others up.
-#include "sim/particle_workers.h"
+#include "sim/round_pool.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,8 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kMaxThreads = MAX_PARTICLE_THREADS;
-constexpr int32_t kMaxItems = MAX_PARTICLE_ITEMS;
+constexpr int32_t kMaxThreads = MAX_ROUND_THREADS;
+constexpr int32_t kMaxItems = MAX_ROUND_ITEMS;
 // How long an owned item waits for its own thread before another may take it.
 constexpr auto kStealAfter = std::chrono::microseconds(50);
 // How long a worker looks out for the next round before it sleeps. A frame's rounds (the
@@ -41,7 +41,7 @@ inline void Relax() {
 }
 
 // The test hook called before each thread's first claim of a round; null in the program.
-std::atomic<ParticleClaimHook> claimHook{nullptr};
+std::atomic<RoundClaimHook> claimHook{nullptr};
 
 // Spins on `ready` and yields the core once the wait grows long.
 template <typename Ready>
@@ -96,11 +96,11 @@ public:
     }
 
     int32_t Threads() {
-        if (threads_ == 0) SetThreads(DefaultParticleThreads());
+        if (threads_ == 0) SetThreads(DefaultRoundThreads());
         return threads_;
     }
 
-    void Run(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
+    void Run(const RoundJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
         const uint32_t round = posted_.load(std::memory_order_relaxed) + 1;
         // Released, so that a worker that reads any of these also sees the previous round
         // finished (below) and leaves the copy unused.
@@ -108,6 +108,7 @@ public:
         jobMeet_.store(job.meet, std::memory_order_release);
         jobSecond_.store(job.second, std::memory_order_release);
         jobOwned_.store(job.ownedItems, std::memory_order_release);
+        jobContext_.store(job.context, std::memory_order_release);
         threadsInRound_.store(threads, std::memory_order_release);
         postedAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
         first_.Start(round, firstItems);
@@ -126,7 +127,7 @@ public:
     }
 
 private:
-    bool MayTakeAny(const ParticleJob& job) const {
+    bool MayTakeAny(const RoundJob& job) const {
         if (!job.ownedItems) return true;
         const Clock::duration age(Clock::now().time_since_epoch().count() - postedAt_.load(std::memory_order_relaxed));
         return age >= kStealAfter;
@@ -137,20 +138,20 @@ private:
     // before the claim: read after the count went up, it could already be a later round's,
     // and a thread that was not the last would then take itself for the last one, meet
     // again and open an old round.
-    void RunFirst(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads, int32_t items,
+    void RunFirst(int32_t thread, uint32_t round, const RoundJob& job, int32_t threads, int32_t items,
                   int32_t i) {
         if (!first_.Claim(round, i)) return;
-        job.first(i, thread);
+        job.first(job.context, i, thread);
         if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == items) {
-            if (job.meet != nullptr) job.meet(threads);
+            if (job.meet != nullptr) job.meet(job.context, threads);
             opened_.store(round, std::memory_order_release);
         }
     }
 
     // Thread `thread`'s share of round `round`: its own first-half items, then any left
     // (at once, or once the round is old enough), then second-half items.
-    void Take(int32_t thread, uint32_t round, const ParticleJob& job, int32_t threads) {
-        if (const ParticleClaimHook hook = claimHook.load(std::memory_order_relaxed)) hook(thread, round);
+    void Take(int32_t thread, uint32_t round, const RoundJob& job, int32_t threads) {
+        if (const RoundClaimHook hook = claimHook.load(std::memory_order_relaxed)) hook(thread, round);
         // Read once: a claim that succeeds proves this is still the round's count.
         const int32_t items = first_.Items();
         const bool owned = job.ownedItems;
@@ -166,7 +167,7 @@ private:
         });
         for (int32_t i = 0; i < second_.Items(); ++i) {
             if (!second_.Claim(round, i)) continue;
-            job.second(i, thread);
+            job.second(job.context, i, thread);
             second_.done.fetch_add(1, std::memory_order_acq_rel);
         }
     }
@@ -188,11 +189,12 @@ private:
             }
             if (stopping_.load()) return;
             seen = posted_.load(std::memory_order_acquire);
-            // The job is copied (the caller's may live on its stack), and used only if the
-            // round was still on after the copy: then the copy is that round's, since the
-            // caller writes the next job only after finishing this round.
-            const ParticleJob job{jobFirst_.load(std::memory_order_acquire), jobMeet_.load(std::memory_order_acquire),
-                                  jobSecond_.load(std::memory_order_acquire), jobOwned_.load(std::memory_order_acquire)};
+            // The job is copied (the caller's, and its context, may live on its stack), and
+            // used only if the round was still on after the copy: then the copy is that
+            // round's, since the caller writes the next job only after finishing this round.
+            const RoundJob job{jobFirst_.load(std::memory_order_acquire), jobMeet_.load(std::memory_order_acquire),
+                               jobSecond_.load(std::memory_order_acquire), jobOwned_.load(std::memory_order_acquire),
+                               jobContext_.load(std::memory_order_acquire)};
             const int32_t threads = threadsInRound_.load(std::memory_order_acquire);
             if (finished_.load() != seen && posted_.load() == seen && index < threads) Take(index, seen, job, threads);
         }
@@ -208,10 +210,11 @@ private:
     std::atomic<uint32_t> posted_{0};  // the latest round
     std::atomic<Clock::rep> postedAt_{0};
     // The job of the latest round, field by field.
-    std::atomic<void (*)(int32_t, int32_t)> jobFirst_{nullptr};
-    std::atomic<void (*)(int32_t)> jobMeet_{nullptr};
-    std::atomic<void (*)(int32_t, int32_t)> jobSecond_{nullptr};
+    std::atomic<void (*)(void*, int32_t, int32_t)> jobFirst_{nullptr};
+    std::atomic<void (*)(void*, int32_t)> jobMeet_{nullptr};
+    std::atomic<void (*)(void*, int32_t, int32_t)> jobSecond_{nullptr};
     std::atomic<bool> jobOwned_{false};
+    std::atomic<void*> jobContext_{nullptr};
     std::atomic<int32_t> threadsInRound_{1};
     Half first_, second_;
     std::atomic<uint32_t> opened_{0};    // the last round whose second half is open
@@ -225,25 +228,25 @@ Pool& ThePool() {
 
 }  // namespace
 
-void RunParticleJob(const ParticleJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
+void RunRound(const RoundJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
     firstItems = firstItems < 1 ? 1 : firstItems > kMaxItems ? kMaxItems : firstItems;
     secondItems = secondItems < 0 ? 0 : secondItems > kMaxItems ? kMaxItems : secondItems;
     const int32_t available = ThePool().Threads();
     threads = threads > available ? available : threads;
     if (threads <= 1) {
-        for (int32_t item = 0; item < firstItems; ++item) job.first(item, 0);
-        if (job.meet != nullptr) job.meet(1);
-        for (int32_t item = 0; item < secondItems; ++item) job.second(item, 0);
+        for (int32_t item = 0; item < firstItems; ++item) job.first(job.context, item, 0);
+        if (job.meet != nullptr) job.meet(job.context, 1);
+        for (int32_t item = 0; item < secondItems; ++item) job.second(job.context, item, 0);
         return;
     }
     ThePool().Run(job, firstItems, secondItems, threads);
 }
 
-void SetParticleThreads(int32_t threads) { ThePool().SetThreads(threads); }
+void SetRoundThreads(int32_t threads) { ThePool().SetThreads(threads); }
 
-int32_t ParticleThreads() { return ThePool().Threads(); }
+int32_t RoundThreads() { return ThePool().Threads(); }
 
-int32_t DefaultParticleThreads() {
+int32_t DefaultRoundThreads() {
     DWORD_PTR processMask = 0, systemMask = 0;
     if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
     int32_t cores = 0;
@@ -251,4 +254,4 @@ int32_t DefaultParticleThreads() {
     return cores < 1 ? 1 : cores > 4 ? 4 : cores;
 }
 
-void SetParticleClaimHook(ParticleClaimHook hook) { claimHook.store(hook, std::memory_order_relaxed); }
+void SetRoundClaimHook(RoundClaimHook hook) { claimHook.store(hook, std::memory_order_relaxed); }

@@ -1,4 +1,4 @@
-// sim_workers_stress_test.cpp -- the worker pool under load, and its default thread count
+// sim_round_pool_stress_test.cpp -- the round pool under load, and its default thread count
 //
 // The pool's hangs and stale reads have only ever shown under load: more threads than
 // cores, rounds back to back, a thread late to a round. The stress test runs the frame's
@@ -27,7 +27,7 @@
 #include <cerrno>
 #endif
 
-#include "sim/particle_workers.h"
+#include "sim/round_pool.h"
 
 namespace {
 
@@ -112,15 +112,15 @@ private:
 
 // ---- The rounds' bookkeeping ----------------------------------------------------------------
 
-// What the current round is, and what its items did. Items are plain functions, hence
-// the globals; every field is atomic since the workers read and write them.
+// What the current round is, and what its items did: the rounds' context. Every field is
+// atomic since the workers read and write them.
 struct Tally {
     std::atomic<int32_t> threads{0}, firstItems{0}, secondItems{0};
     std::atomic<bool> hasMeet{false};
-    std::atomic<int32_t> firstRuns[MAX_PARTICLE_ITEMS] = {}, secondRuns[MAX_PARTICLE_ITEMS] = {};
+    std::atomic<int32_t> firstRuns[MAX_ROUND_ITEMS] = {}, secondRuns[MAX_ROUND_ITEMS] = {};
     std::atomic<int32_t> firstDone{0}, meetings{0}, secondsStarted{0};
     // Breaches of the round's order, counted where they happen.
-    std::atomic<int32_t> badThread{0}, badItem{0}, earlyMeet{0}, earlySecond{0};
+    std::atomic<int32_t> badThread{0}, badItem{0}, earlyMeet{0}, earlySecond{0}, badContext{0};
 };
 Tally tally;
 
@@ -134,7 +134,12 @@ void CheckThread(int32_t thread) {
     if (thread < 0 || thread >= tally.threads.load(std::memory_order_relaxed)) ++tally.badThread;
 }
 
-void First(int32_t item, int32_t thread) {
+void CheckContext(void* context) {
+    if (context != &tally) ++tally.badContext;
+}
+
+void First(void* context, int32_t item, int32_t thread) {
+    CheckContext(context);
     CheckThread(thread);
     if (tally.secondsStarted.load() != 0) ++tally.earlySecond;
     if (item < 0 || item >= tally.firstItems.load(std::memory_order_relaxed)) {
@@ -146,14 +151,16 @@ void First(int32_t item, int32_t thread) {
     ++tally.firstDone;
 }
 
-void Meet(int32_t threads) {
+void Meet(void* context, int32_t threads) {
+    CheckContext(context);
     if (threads != tally.threads.load(std::memory_order_relaxed)) ++tally.badThread;
     if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed)) ++tally.earlyMeet;
     if (tally.secondsStarted.load() != 0) ++tally.earlySecond;
     ++tally.meetings;
 }
 
-void Second(int32_t item, int32_t thread) {
+void Second(void* context, int32_t item, int32_t thread) {
+    CheckContext(context);
     CheckThread(thread);
     ++tally.secondsStarted;
     if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed)) ++tally.earlySecond;
@@ -170,11 +177,11 @@ void Second(int32_t item, int32_t thread) {
 std::string CheckAndClearRound() {
     std::string wrong;
     const int32_t firstItems = tally.firstItems.load(), secondItems = tally.secondItems.load();
-    for (int32_t i = 0; i < MAX_PARTICLE_ITEMS; ++i) {
+    for (int32_t i = 0; i < MAX_ROUND_ITEMS; ++i) {
         const int32_t ran = tally.firstRuns[i].exchange(0), want = i < firstItems ? 1 : 0;
         if (ran != want) wrong += " first item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
     }
-    for (int32_t i = 0; i < MAX_PARTICLE_ITEMS; ++i) {
+    for (int32_t i = 0; i < MAX_ROUND_ITEMS; ++i) {
         const int32_t ran = tally.secondRuns[i].exchange(0), want = i < secondItems ? 1 : 0;
         if (ran != want) wrong += " second item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
     }
@@ -184,6 +191,7 @@ std::string CheckAndClearRound() {
     tally.secondsStarted = 0;
     if (tally.badThread.exchange(0) != 0) wrong += " an item ran on a thread outside the round;";
     if (tally.badItem.exchange(0) != 0) wrong += " an item outside the round ran;";
+    if (tally.badContext.exchange(0) != 0) wrong += " an item or the meeting got another context;";
     if (tally.earlyMeet.exchange(0) != 0) wrong += " the meeting came before every first-half item was done;";
     if (tally.earlySecond.exchange(0) != 0) wrong += " a second-half item started before the meeting;";
     return wrong;
@@ -252,10 +260,10 @@ private:
 // Puts the pool back as the other tests expect it: no hook, the thread count it had.
 class PoolSetting {
 public:
-    PoolSetting() : threads_(ParticleThreads()) {}
+    PoolSetting() : threads_(RoundThreads()) {}
     ~PoolSetting() {
-        SetParticleClaimHook(nullptr);
-        SetParticleThreads(threads_);
+        SetRoundClaimHook(nullptr);
+        SetRoundThreads(threads_);
     }
 
 private:
@@ -274,34 +282,34 @@ constexpr Shape kShapes[] = {
 };
 constexpr int32_t kShapeCount = static_cast<int32_t>(sizeof kShapes / sizeof kShapes[0]);
 
-TEST(WorkerPoolStress, EightThreadsOnTwoCoresRunEveryRoundExactlyOnce) {
+TEST(RoundPoolStress, EightThreadsOnTwoCoresRunEveryRoundExactlyOnce) {
     ProcessPin pin;
     const std::vector<int32_t> cpus = pin.Allowed();
     if (cpus.size() < 2) GTEST_SKIP() << "needs two cores to pin the process to; it may run on " << cpus.size();
     PoolSetting restore;
     ASSERT_TRUE(pin.Pin({cpus[0], cpus[1]})) << "could not pin the process to two cores";
-    SetParticleThreads(8);
-    ASSERT_EQ(ParticleThreads(), 8);
-    SetParticleClaimHook(HoldBack);
+    SetRoundThreads(8);
+    ASSERT_EQ(RoundThreads(), 8);
+    SetRoundClaimHook(HoldBack);
     Watchdog watchdog(std::chrono::seconds(60));
 
     constexpr int32_t kRounds = 10000;
     int32_t failures = 0;
     for (int32_t round = 0; round < kRounds && failures < 5; ++round) {
         const Shape& shape = kShapes[round % kShapeCount];
-        // Item counts over 1 .. MAX_PARTICLE_ITEMS, the largest every so often; mostly all
+        // Item counts over 1 .. MAX_ROUND_ITEMS, the largest every so often; mostly all
         // eight threads, some rounds fewer.
         const int32_t firstItems =
-            round % 17 == 0 ? MAX_PARTICLE_ITEMS : 1 + (round * 29 + round / kShapeCount * 7) % MAX_PARTICLE_ITEMS;
-        const int32_t secondItems = !shape.second ? 0 : round % 13 == 0 ? MAX_PARTICLE_ITEMS
-                                                                         : 1 + (round * 13) % MAX_PARTICLE_ITEMS;
+            round % 17 == 0 ? MAX_ROUND_ITEMS : 1 + (round * 29 + round / kShapeCount * 7) % MAX_ROUND_ITEMS;
+        const int32_t secondItems = !shape.second ? 0 : round % 13 == 0 ? MAX_ROUND_ITEMS
+                                                                         : 1 + (round * 13) % MAX_ROUND_ITEMS;
         const int32_t threads = round % 5 == 4 ? 2 + round % 6 : 8;
         tally.threads = threads;
         tally.firstItems = firstItems;
         tally.secondItems = secondItems;
         tally.hasMeet = shape.meet;
-        const ParticleJob job{First, shape.meet ? Meet : nullptr, shape.second ? Second : nullptr, shape.owned};
-        RunParticleJob(job, firstItems, secondItems, threads);
+        const RoundJob job{First, shape.meet ? Meet : nullptr, shape.second ? Second : nullptr, shape.owned, &tally};
+        RunRound(job, firstItems, secondItems, threads);
         watchdog.Progress(round);
         const std::string wrong = CheckAndClearRound();
         if (!wrong.empty()) {
@@ -315,16 +323,16 @@ TEST(WorkerPoolStress, EightThreadsOnTwoCoresRunEveryRoundExactlyOnce) {
 }
 
 // The default thread count is the number of CPUs the process may run on, at most 4.
-TEST(WorkerPoolDefaults, ThreadCountFollowsTheProcessAffinity) {
+TEST(RoundPoolDefaults, ThreadCountFollowsTheProcessAffinity) {
     ProcessPin pin;
     const std::vector<int32_t> cpus = pin.Allowed();
     ASSERT_FALSE(cpus.empty());
-    EXPECT_EQ(DefaultParticleThreads(), cpus.size() < 4 ? static_cast<int32_t>(cpus.size()) : 4);
+    EXPECT_EQ(DefaultRoundThreads(), cpus.size() < 4 ? static_cast<int32_t>(cpus.size()) : 4);
     for (size_t count : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
         if (count > cpus.size()) break;
         SCOPED_TRACE("cpus " + std::to_string(count));
         ASSERT_TRUE(pin.Pin(std::vector<int32_t>(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(count))));
-        EXPECT_EQ(DefaultParticleThreads(), count < 4 ? static_cast<int32_t>(count) : 4);
+        EXPECT_EQ(DefaultRoundThreads(), count < 4 ? static_cast<int32_t>(count) : 4);
     }
 }
 
