@@ -26,11 +26,11 @@ endif()
 # Windows build, over the real user32 and the resource section); start-up, whole drawn
 # frames and the credit buttons on the portable layer, whose hooks they use.
 if(TARGET cinderwick_app)
-  set(APP_TESTS app_main_window.cpp app_control_dialog.cpp)
+  set(APP_TESTS app_main_window_test.cpp app_control_dialog_test.cpp)
   if(WIN32)
     list(APPEND APP_TESTS app_display_windows.cpp)
   else()
-    list(APPEND APP_TESTS app_display_portable.cpp app_startup.cpp app_credit_buttons.cpp)
+    list(APPEND APP_TESTS app_display_portable.cpp app_startup_test.cpp app_credit_buttons_test.cpp)
   endif()
   list(TRANSFORM APP_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   cinder_test_binary(app_tests ${APP_TESTS})

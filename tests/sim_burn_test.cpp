@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sim/burn.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 
 namespace {
 
@@ -16,9 +16,17 @@ bool InBurnArea(int32_t x, int32_t y, int32_t w, int32_t h) {
     return y >= 2 && y <= h - 3 && x >= 4 && x <= 4 * (w / 4) - 5;
 }
 
+// Inside the burn area each pixel becomes (three below + itself - 6) / 4: for uniform heat
+// h that is (4h - 6) / 4 rounded down, h - 2 from h = 2 on; 0 for 0 and 1, whose sums are
+// not above 0.
 TEST_F(BurnTest, UniformHeatCoolsByTwoInsideTheBurnArea) {
+    struct Case {
+        int h, inside;
+    };
     // 33..127 would spark, so the table keeps to values that cannot.
-    for (int h : {0, 1, 2, 3, 20, 32, 128, 200, 255}) {
+    const Case cases[] = {{0, 0},    {1, 0},     {2, 0},     {3, 1},    {20, 18},
+                          {32, 30},  {128, 126}, {200, 198}, {255, 253}};
+    for (const auto& [h, expected] : cases) {
         SCOPED_TRACE(h);
         ResetProgramState();
         TestBuffer buf(48, 14, 52);
@@ -26,7 +34,6 @@ TEST_F(BurnTest, UniformHeatCoolsByTwoInsideTheBurnArea) {
             for (int32_t x = 0; x < 48; ++x) buf.at(x, y) = static_cast<uint8_t>(h);
         buf.Install();
         BurnFirePlain();
-        const int expected = h >= 2 ? h - 2 : 0;
         for (int32_t y = 0; y < 14; ++y)
             for (int32_t x = 0; x < 48; ++x)
                 ASSERT_EQ(buf.at(x, y), InBurnArea(x, y, 48, 14) ? expected : h) << x << "," << y;
@@ -84,14 +91,21 @@ TEST_F(BurnTest, SparkThresholds) {
         int v;
         int aboveAfterPass;  // pixel (c, 2): 2v with a spark, else the burn of row 2
     };
-    const Case cases[] = {{32, (32 - 6) >> 2}, {33, 66}, {127, 254}, {128, (128 - 6) >> 2}};
+    // Without a spark, pixel (c, 2) is burned from the lone v below it: (v - 6) / 4, so 32
+    // gives 26 / 4 = 6 and 128 gives 122 / 4 = 30.
+    const Case cases[] = {{32, 6}, {33, 66}, {127, 254}, {128, 30}};
+    // The seeds' first draws are 41, 45, 48 and 290 (state * 214013 + 2531011, bits
+    // 16..30): row 3's spark column 5 + draw % 30.
+    struct Spark {
+        uint32_t seed;
+        int32_t column;
+    };
+    const Spark sparks[] = {{1, 16}, {2, 20}, {3, 23}, {77, 25}};
     constexpr int32_t W = 40, H = 12;
     for (const Case& k : cases) {
-        for (uint32_t seed : {1u, 2u, 3u, 77u}) {
+        for (const auto& [seed, c] : sparks) {
             SCOPED_TRACE(testing::Message() << "v=" << k.v << " seed=" << seed);
             ResetProgramState();
-            sim::srand(seed);
-            const int32_t c = 5 + sim::rand() % (W - 10);
             TestBuffer buf(W, H);
             buf.at(c, 3) = static_cast<uint8_t>(k.v);
             buf.Install();
@@ -145,7 +159,8 @@ TEST_F(BurnTest, FirstRowUsesFlagsOfThePreviousPass) {
         for (int32_t x = 8; x < 12; ++x) buf.at(x, 2) = 200;
         burnActive[2] = static_cast<uint8_t>(leftSet);
         BurnFirePlain();
-        const int expected = leftSet ? (200 - 6) >> 2 : 200;
+        // Burned over a cold row: (200 - 6) / 4 = 48.
+        const int expected = leftSet ? 48 : 200;
         for (int32_t x = 8; x < 12; ++x) EXPECT_EQ(buf.at(x, 2), expected) << x;
     }
 }

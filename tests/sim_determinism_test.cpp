@@ -8,7 +8,7 @@
 #include "sim/events.h"
 #include "sim/kindle.h"
 #include "sim/particles.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 #include "support/palette.h"
 
 namespace {

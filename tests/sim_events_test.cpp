@@ -3,11 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "sim/events.h"
-#include "stage_fixture.h"
-#include "support/trig.h"
+#include "sim_stage_fixture.h"
 
 namespace {
 
@@ -38,14 +38,15 @@ TEST_F(EventsTest, NoLiveParticlesStillDrawsAndClears) {
         int32_t* flag;
         int32_t ex, ey;
         int64_t draws;
+        int32_t flagAfter;  // the emitter stays pending until there is a particle
     };
     const Case cases[] = {
-        {"kick", &kickRequested, 0, 0, 0},
-        {"freeze", &freezeRequested, 0, 0, 0},
-        {"explosion at a point", &explodeRequested, 100, 100, 1},
-        {"explosion anywhere", &explodeRequested, 0, 100, 3},
-        {"comet", &cometRequested, 0, 0, 4},
-        {"emitter", &emitterRequested, 0, 0, 0},
+        {"kick", &kickRequested, 0, 0, 0, 0},
+        {"freeze", &freezeRequested, 0, 0, 0, 0},
+        {"explosion at a point", &explodeRequested, 100, 100, 1, 0},
+        {"explosion anywhere", &explodeRequested, 0, 100, 3, 0},
+        {"comet", &cometRequested, 0, 0, 4, 0},
+        {"emitter", &emitterRequested, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,85 +59,97 @@ TEST_F(EventsTest, NoLiveParticlesStillDrawsAndClears) {
         ApplyParticleEvents();
         EXPECT_EQ(DrawsSince(seed), c.draws);
         EXPECT_EQ(Snapshot(), before);
-        if (c.flag == &emitterRequested) {
-            EXPECT_EQ(emitterRequested, 1);  // stays pending until there is a particle
-            emitterRequested = 0;
-        } else {
-            EXPECT_EQ(*c.flag, 0);
-        }
-        if (c.flag == &explodeRequested) {
-            EXPECT_EQ(explodeX, 0);
-            EXPECT_EQ(explodeY, 0);
-        }
+        EXPECT_EQ(*c.flag, c.flagAfter);
+        // An explosion forgets its point; the other rows never set one.
+        EXPECT_EQ(explodeX, 0);
+        EXPECT_EQ(explodeY, 0);
+        *c.flag = 0;
     }
 }
 
+// The generator starts at seed 1 in the explosion and comet tests: its first draws are 41,
+// 18467, 6334, 26500 and 19169 (state = state * 214013 + 2531011, bits 16..30), spreads
+// (draw % 10000 - 5000) of -4959, 3467, 1334, 1500 and 4169. The values below are worked
+// out from those by hand, the sines and cosines on a calculator: near, since the
+// program's own may differ from the calculator's in the last bits.
+constexpr uint32_t WORKED_SEED = 1;
+
+// The explosion's first draw gives the base speed |-4959 * 8 * 0.0002| + 4 = 11.9344; a
+// point to burst from is clamped into the inner box, none (a zero coordinate) takes the
+// next two draws: x = 18467 % 630 + 5 = 202, y = 6334 % 474 + 3 = 175. Each particle then
+// takes two draws, its speed and angle.
 TEST_F(EventsTest, ExplosionCentre) {
     struct Case {
         int32_t ex, ey;
-        bool random;
-        int32_t cx, cy;  // when not random
+        int64_t draws;
+        int32_t cx, cy;
     };
     const Case cases[] = {
-        {2, 479, false, 5, 476},   {0, 200, true, 0, 0},     {300, 0, true, 0, 0},
-        {320, 240, false, 320, 240}, {5000, -7, false, 634, 3}, {-3, 1000, false, 5, 476},
-        {634, 476, false, 634, 476},
+        {2, 479, 41, 5, 476},     {0, 200, 43, 202, 175},    {300, 0, 43, 202, 175},
+        {320, 240, 41, 320, 240}, {5000, -7, 41, 634, 3},    {-3, 1000, 41, 5, 476},
+        {634, 476, 41, 634, 476},
     };
+    std::vector<double> firstVx;  // the speeds of a burst from a given point do not depend on it
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ex << "," << c.ey);
         particleCount = 20;
         explodeX = c.ex;
         explodeY = c.ey;
         explodeRequested = 1;
-        const uint32_t seed = sim::RandomState();
-        // The draws the explosion should make, in order.
-        const double base = std::fabs(sim::RandomSpread() * 8 * 0.0002) + 4;
-        int32_t cx = c.cx, cy = c.cy;
-        if (c.random) {
-            cx = sim::rand() % 630 + 5;
-            cy = sim::rand() % 474 + 3;
-        }
-        std::vector<double> vx, vy;
-        for (int j = 0; j < 20; ++j) {
-            const double speed = std::fabs(sim::RandomSpread() * base * 0.0002);
-            const double angle = sim::RandomSpread() * 3.14159 * 0.0002;
-            vx.push_back(Cos(angle) * speed);
-            vy.push_back(Sin(angle) * speed);
-            ASSERT_LE(speed, base);
-        }
-        const uint32_t after = sim::RandomState();
-        sim::srand(seed);
+        sim::srand(WORKED_SEED);
         ApplyParticleEvents();
-        EXPECT_EQ(sim::RandomState(), after);
+        EXPECT_EQ(DrawsSince(WORKED_SEED), c.draws);
         EXPECT_EQ(explodeX, 0);
         EXPECT_EQ(explodeY, 0);
+        std::vector<double> vx;
         for (int j = 0; j < 20; ++j) {
-            EXPECT_EQ(particles[j].x, cx);
-            EXPECT_EQ(particles[j].y, cy);
-            EXPECT_EQ(particles[j].vx, vx[j]);
-            EXPECT_EQ(particles[j].vy, vy[j]);
+            EXPECT_EQ(particles[j].x, c.cx);
+            EXPECT_EQ(particles[j].y, c.cy);
+            EXPECT_LE(std::hypot(particles[j].vx, particles[j].vy), 11.9344 + 1e-12);
+            vx.push_back(particles[j].vx);
+        }
+        if (c.draws == 41) {
+            if (firstVx.empty()) firstVx = vx;
+            EXPECT_EQ(vx, firstVx);
         }
         EXPECT_EQ(particles[20].x, -1020);
     }
 }
 
+// Particle 0: speed |3467 * 11.9344 * 0.0002| = 8.27531296 at angle 1334 * 3.14159 *
+// 0.0002 = 0.838176212; particle 1: speed 1500 * 11.9344 * 0.0002 = 3.58032 at angle
+// 4169 * 3.14159 * 0.0002 = 2.619457742. vx = cos(angle) * speed, vy = sin(angle) * speed.
+TEST_F(EventsTest, ExplosionSpeedsAndAnglesComeFromTheDraws) {
+    particleCount = 2;
+    explodeX = 100;
+    explodeY = 100;
+    explodeRequested = 1;
+    sim::srand(WORKED_SEED);
+    ApplyParticleEvents();
+    EXPECT_EQ(DrawsSince(WORKED_SEED), 5);
+    EXPECT_NEAR(particles[0].vx, 5.534693044785266, 1e-12);
+    EXPECT_NEAR(particles[0].vy, 6.152070991621405, 1e-12);
+    EXPECT_NEAR(particles[1].vx, -3.103265301349609, 1e-12);
+    EXPECT_NEAR(particles[1].vy, 1.7856191564383257, 1e-12);
+    EXPECT_EQ(particles[2].x, -1002);
+}
+
+// The comet's draws: speed |-4959 * 6 * 0.0002| = 5.9508, the point (202, 175) as above,
+// and the angle 1500 * 3.14159 * 0.0002 = 0.942477; every particle takes the one velocity.
 TEST_F(EventsTest, CometLaunchesTheSwarmAsOneBody) {
     particleCount = 50;
     cometRequested = 1;
-    const uint32_t seed = sim::RandomState();
-    const double speed = std::fabs(sim::RandomSpread() * 6 * 0.0002);
-    const int32_t cx = sim::rand() % 630 + 5;
-    const int32_t cy = sim::rand() % 474 + 3;
-    const double angle = sim::RandomSpread() * 3.14159 * 0.0002;
-    sim::srand(seed);
+    sim::srand(WORKED_SEED);
     ApplyParticleEvents();
-    EXPECT_EQ(DrawsSince(seed), 4);
+    EXPECT_EQ(DrawsSince(WORKED_SEED), 4);
     EXPECT_EQ(cometRequested, 0);
     for (int j = 0; j < 50; ++j) {
-        EXPECT_EQ(particles[j].x, cx);
-        EXPECT_EQ(particles[j].y, cy);
-        EXPECT_EQ(particles[j].vx, Cos(angle) * speed);
-        EXPECT_EQ(particles[j].vy, Sin(angle) * speed);
+        EXPECT_EQ(particles[j].x, 202);
+        EXPECT_EQ(particles[j].y, 175);
+        EXPECT_NEAR(particles[j].vx, 3.4977963118928135, 1e-12);
+        EXPECT_NEAR(particles[j].vy, 4.8142955456129854, 1e-12);
+        EXPECT_EQ(particles[j].vx, particles[0].vx);
+        EXPECT_EQ(particles[j].vy, particles[0].vy);
     }
     EXPECT_EQ(particles[50].x, -1050);
 }
@@ -259,23 +272,34 @@ TEST_F(EventsTest, EmitterRestartsWaitsAndOutlivesACountChange) {
     EXPECT_EQ(emitterRemaining, 297);
 }
 
+// From seed 12345 the first three draws are 7584, 19164 and 25795: particle 0 stands on
+// x = 7584 % (width - 10) + 5, y = 19164 % (height - 6) + 3 with colour 25795 % 128 + 128 =
+// 195, worked out by hand for each size of the table.
 TEST_F(EventsTest, ScatterPlacesEveryRecord) {
-    for (const Resolution& r : resolutionTable) {
+    struct Case {
+        int32_t width, height;
+        int32_t firstX, firstY;
+    };
+    const Case cases[] = {{320, 240, 149, 213},  {640, 480, 29, 207},    {800, 600, 479, 159},
+                          {1024, 768, 491, 117}, {1152, 864, 737, 291},  {1280, 1024, 1239, 843},
+                          {1600, 1200, 1229, 63}};
+    static_assert(std::size(cases) == RESOLUTION_COUNT);
+    for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
+        const Case& c = cases[i];
+        const Resolution& r = resolutionTable[i];
         SCOPED_TRACE(r.width);
+        ASSERT_EQ(r.width, c.width);
+        ASSERT_EQ(r.height, c.height);
         simWidth = r.width;
         simHeight = r.height;
-        const uint32_t seed = sim::RandomState();
-        const int32_t firstX = sim::rand() % (r.width - 10) + 5;
-        const int32_t firstY = sim::rand() % (r.height - 6) + 3;
-        const int32_t firstColor = sim::rand() % 128 + 128;
-        sim::srand(seed);
+        sim::srand(12345);
         particles[77].targetX = 9;
         particles[77].flags = 3;
         ScatterParticles();
-        EXPECT_EQ(DrawsSince(seed), 3 * MAX_PARTICLES);
-        EXPECT_EQ(particles[0].x, firstX);
-        EXPECT_EQ(particles[0].y, firstY);
-        EXPECT_EQ(particles[0].color, firstColor);
+        EXPECT_EQ(DrawsSince(12345, 4 * MAX_PARTICLES), 3 * MAX_PARTICLES);
+        EXPECT_EQ(particles[0].x, c.firstX);
+        EXPECT_EQ(particles[0].y, c.firstY);
+        EXPECT_EQ(particles[0].color, 195);
         EXPECT_EQ(particles[77].targetX, 9);
         EXPECT_EQ(particles[77].flags, 3);
         for (const Particle& p : particles) {

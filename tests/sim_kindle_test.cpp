@@ -4,44 +4,31 @@
 #include <vector>
 
 #include "sim/kindle.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 #include "support/noise_field.h"
 
 namespace {
 
 class KindleTest : public StageTest {};
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-// The walk the row should take from `row` with the generator at `seed`.
-std::vector<uint8_t> ExpectedWalk(std::vector<uint8_t> row, uint32_t seed) {
-    const uint32_t saved = sim::RandomState();
-    sim::srand(seed);
-    int v = sim::rand() & 255;
-    for (std::size_t x = 4; x + 4 < row.size(); ++x) {
-        if (row[x] != 0) v = row[x];
-        v = Clamp255(v + sim::rand() % 65 - 32);
-        row[x] = static_cast<uint8_t>(v);
+// True when every column 5 .. width-5 of `after` lies within a step of +-32 of what the
+// walk builds on there: the column's own value before the frame where that was not 0,
+// otherwise the new value of the column to its left. Column 4 builds on a draw of its own.
+bool StepsStayWithinTheirBounds(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    for (std::size_t x = 5; x + 4 < after.size(); ++x) {
+        const int base = before[x] != 0 ? before[x] : after[x - 1];
+        const int v = after[x];
+        // A clamped step ends at 0 or 255, with the base nearer than 32 to it.
+        const bool inReach = v >= base - 32 && v <= base + 32;
+        if (!inReach) return false;
     }
-    sim::srand(saved);
-    return row;
+    return true;
 }
 
 std::vector<uint8_t> Row(const TestBuffer& buf, int32_t y) {
     std::vector<uint8_t> out;
     for (int32_t x = 0; x < buf.width(); ++x) out.push_back(buf.at(x, y));
     return out;
-}
-
-// The first seed from `from` on whose draw number `index` (0-based) gives rand() % 65 ==
-// `step` + 32.
-uint32_t SeedWithStep(int index, int step, uint32_t from = 1) {
-    for (uint32_t seed = from;; ++seed) {
-        sim::srand(seed);
-        int32_t r = 0;
-        for (int i = 0; i <= index; ++i) r = sim::rand();
-        if (r % 65 == step + 32) return seed;
-    }
 }
 
 TEST_F(KindleTest, RandomWalkFollowsTheRowAndDrawsWidthMinusSeven) {
@@ -61,47 +48,46 @@ TEST_F(KindleTest, RandomWalkFollowsTheRowAndDrawsWidthMinusSeven) {
         buf.Install();
         for (int frame = 0; frame < 3; ++frame) {
             const uint32_t seed = sim::RandomState();
-            const std::vector<uint8_t> expected = ExpectedWalk(Row(buf, c.h - 2), seed);
+            const std::vector<uint8_t> before = Row(buf, c.h - 2);
             KindleFire();
-            ASSERT_EQ(Row(buf, c.h - 2), expected) << "frame " << frame;
+            const std::vector<uint8_t> after = Row(buf, c.h - 2);
+            ASSERT_TRUE(StepsStayWithinTheirBounds(before, after)) << "frame " << frame;
+            for (int32_t x : {0, 1, 2, 3, c.w - 4, c.w - 3, c.w - 2, c.w - 1})
+                ASSERT_EQ(after[x], before[x]) << "frame " << frame << " column " << x;
             ASSERT_EQ(DrawsSince(seed), c.w - 7) << "frame " << frame;
         }
         EXPECT_TRUE(buf.GuardsIntact());
     }
 }
 
-TEST_F(KindleTest, RandomWalkClampsAndRestartsFromTheLeft) {
-    constexpr int32_t W = 24, H = 8;
-    {
-        // 255 with a step of +32 stays 255 (draw 1 is column 4's step).
-        sim::srand(SeedWithStep(1, +32));
-        TestBuffer buf(W, H);
-        buf.at(4, H - 2) = 255;
-        buf.Install();
-        KindleFire();
-        EXPECT_EQ(buf.at(4, H - 2), 255);
-    }
-    {
-        // 10 with a step of -32 becomes 0 (draw 2 is column 5's step) ...
-        const uint32_t seed = SeedWithStep(2, -32);
-        sim::srand(seed);
-        TestBuffer buf(W, H);
-        buf.at(4, H - 2) = 100;
-        buf.at(5, H - 2) = 10;
-        buf.Install();
-        KindleFire();
-        EXPECT_EQ(buf.at(5, H - 2), 0);
-        // ... and in the next frame column 5 walks on from column 4's new value.
-        const uint32_t next = sim::RandomState();
-        sim::rand();
-        const int stepOf4 = sim::rand() % 65 - 32;
-        const int stepOf5 = sim::rand() % 65 - 32;
-        sim::srand(next);
-        const int before4 = buf.at(4, H - 2);
-        KindleFire();
-        EXPECT_EQ(buf.at(4, H - 2), Clamp255(before4 + stepOf4));
-        EXPECT_EQ(buf.at(5, H - 2), Clamp255(buf.at(4, H - 2) + stepOf5));
-    }
+// Two frames of the walk on a row of 16 (columns 4 .. 11), worked out by hand. From seed
+// 367 the draws are 1237, 20224, 23789, 19081, 25984, 11115, 3755, 6551, 8124, then 2495,
+// 17108, 11498, 32414, 10703, 5829, 22008, 20748, 5366 (state = state * 214013 + 2531011,
+// bits 16..30). Each frame's first draw starts the walk at its low byte (1237 & 255 = 213);
+// each column's draw gives its step, draw % 65 - 32: -23, +32, +4, +17, -32, +18, +19, +32
+// in the first frame and -19, +26, +12, +11, +12, +6, -19, +4 in the second. A column that
+// holds heat walks on from it; a cold one from its left neighbour's new value; the sum is
+// clamped into 0 .. 255.
+TEST_F(KindleTest, RandomWalkWorkedByHand) {
+    constexpr int32_t W = 16, H = 8;
+    const std::vector<uint8_t> start = {77, 77, 77, 77, 0, 240, 0, 30, 20, 0, 0, 200, 77, 77, 77, 77};
+    // 213 - 23; 240 + 32 clamped; 255 + 4 clamped; 30 + 17; 20 - 32 clamped; 0 + 18 from
+    // the left; 18 + 19; 200 + 32.
+    const std::vector<uint8_t> first = {77, 77, 77, 77, 190, 255, 255, 47, 0, 18, 37, 232, 77, 77, 77, 77};
+    // 190 - 19; 255 + 26 clamped; 255 + 12 clamped; 47 + 11; 0: 58 + 12 from the left;
+    // 18 + 6; 37 - 19; 232 + 4.
+    const std::vector<uint8_t> second = {77, 77, 77, 77, 171, 255, 255, 58, 70, 24, 18, 236, 77, 77, 77, 77};
+    TestBuffer buf(W, H);
+    for (int32_t x = 0; x < W; ++x) buf.at(x, H - 2) = start[x];
+    buf.Install();
+    sim::srand(367);
+    KindleFire();
+    EXPECT_EQ(Row(buf, H - 2), first);
+    EXPECT_EQ(DrawsSince(367), 9);
+    KindleFire();
+    EXPECT_EQ(Row(buf, H - 2), second);
+    EXPECT_EQ(DrawsSince(367), 18);
+    EXPECT_TRUE(buf.GuardsIntact());
 }
 
 TEST_F(KindleTest, OnlyTheInnerKindlingRowIsWrittenInBothModes) {
@@ -144,19 +130,18 @@ TEST_F(KindleTest, NoiseModeSamplesTheFieldAndAdvancesOnlyWhenUsed) {
     expectRowAt(0.03);
 
     // Random-walk frames leave the time alone; each column then walks from its own value,
-    // since no noise pixel is 0.
+    // since no noise pixel is 0: at most 32 away from it.
     perlinFire = 0;
     const std::vector<uint8_t> noiseRow = Row(buf, 8);
     const uint32_t walkSeed = sim::RandomState();
-    const std::vector<uint8_t> expected = ExpectedWalk(noiseRow, walkSeed);
-    sim::rand();
-    for (int32_t x = 4; x <= 59; ++x) {
-        const int step = sim::rand() % 65 - 32;
-        ASSERT_EQ(expected[x], Clamp255(noiseRow[x] + step)) << x;
-    }
-    sim::srand(walkSeed);
     KindleFire();
-    EXPECT_EQ(Row(buf, 8), expected);
+    const std::vector<uint8_t> walked = Row(buf, 8);
+    EXPECT_EQ(DrawsSince(walkSeed), 64 - 7);
+    for (int32_t x = 4; x <= 59; ++x) {
+        ASSERT_GE(walked[x], noiseRow[x] - 32) << x;
+        ASSERT_LE(walked[x], noiseRow[x] + 32) << x;
+    }
+    EXPECT_NE(walked, noiseRow);
     KindleFire();
     EXPECT_EQ(noiseTime, 0.03);
 

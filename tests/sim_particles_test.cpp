@@ -1,25 +1,40 @@
 // sim_particles_test.cpp -- leader groups, idle angle, steering, bounces and motion
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <string>
+#include <iterator>
 #include <vector>
 
 #include "sim/particles.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 #include "support/trig.h"
 
 namespace {
 
 class ParticlesTest : public StageTest {};
 
+// The particles looked at, and what each row expects of them: the index of the leader it
+// follows, NONE (no target) or POINTER (the mouse position). Worked out from the rules:
+// with multiple leaders every 64th particle leads the 63 after it, else particle 0 leads
+// all; a leader (or any particle, without following) chases the pointer while the button
+// is held.
+constexpr int32_t NONE = -1, POINTER = -2;
+constexpr int32_t LOOKED_AT[] = {0, 1, 2, 63, 64, 65, 127, 128, 191, 192, 199};
+
 TEST_F(ParticlesTest, LeaderGroupsAndTargets) {
     struct Case {
         int32_t follow, multiple, button, gravity;
+        int32_t target[std::size(LOOKED_AT)];
     };
-    const Case cases[] = {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, {1, 0, 1, 0},
-                          {0, 1, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}};
+    const Case cases[] = {
+        {1, 1, 0, 1, {NONE, 0, 0, 0, NONE, 64, 64, NONE, 128, NONE, 192}},
+        {1, 1, 1, 1, {POINTER, 0, 0, 0, POINTER, 64, 64, POINTER, 128, POINTER, 192}},
+        {1, 0, 0, 1, {NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1, 0, 1, 0, {POINTER, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0, 1, 0, 1, {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE}},
+        {0, 1, 1, 0, {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER}},
+        {0, 0, 1, 1, {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "follow " << c.follow << " multiple " << c.multiple
                                         << " button " << c.button << " gravity " << c.gravity);
@@ -38,26 +53,15 @@ TEST_F(ParticlesTest, LeaderGroupsAndTargets) {
             particles[j].flags = 3;
         }
         AssignTargets();
-        const int32_t mask = c.multiple ? 63 : 32767;
         const int32_t gravity = c.gravity ? PARTICLE_GRAVITY : 0;
-        for (int32_t j : {0, 1, 2, 63, 64, 65, 127, 128, 191, 192, 199}) {
+        for (std::size_t k = 0; k < std::size(LOOKED_AT); ++k) {
+            const int32_t j = LOOKED_AT[k], target = c.target[k];
             SCOPED_TRACE(j);
             const Particle& p = particles[j];
-            const bool leader = c.multiple ? j % 64 == 0 : j == 0;
-            if (c.follow && !leader) {
-                const int32_t lead = c.multiple ? j / 64 * 64 : 0;
-                EXPECT_EQ(lead, j & ~mask);
-                EXPECT_EQ(p.targetX, 10 + lead);
-                EXPECT_EQ(p.targetY, 20 + lead);
-                EXPECT_EQ(p.flags, PARTICLE_FOLLOW | gravity);
-            } else if (c.button) {
-                EXPECT_EQ(p.targetX, 300);
-                EXPECT_EQ(p.targetY, 100);
-                EXPECT_EQ(p.flags, PARTICLE_FOLLOW | gravity);
-            } else {
-                EXPECT_EQ(p.targetX, -1);
-                EXPECT_EQ(p.flags, gravity);
-            }
+            // Particle i stands on (10 + i, 20 + i); the pointer on (300, 100).
+            EXPECT_EQ(p.targetX, target == NONE ? -1 : target == POINTER ? 300 : 10 + target);
+            EXPECT_EQ(p.targetY, target == NONE ? -1 : target == POINTER ? 100 : 20 + target);
+            EXPECT_EQ(p.flags, (target == NONE ? 0 : PARTICLE_FOLLOW) | gravity);
         }
         for (int32_t j : {200, 201, 9999}) {
             EXPECT_EQ(particles[j].targetX, -1);
@@ -107,63 +111,79 @@ Particle SteerOnce(double vx, double vy, double dx, double dy) {
     return p;
 }
 
+// The velocities after one frame of steering, worked out by hand from the rule (the error
+// from heading to bearing wrapped into -3.14159 .. 3.14159 by 6.28318, 5 % of it turned,
+// the speed kept, 2.0 for a standing particle) with a calculator's sine and cosine; the
+// steps of each are in its comment. Near: the program's own sine and cosine may differ
+// from the calculator's in the last bits.
 TEST_F(ParticlesTest, SteeringTurnsFivePercentAndWraps) {
     struct Case {
         const char* name;
         double vx, vy, dx, dy, idle;
-        double heading, error;  // heading before the turn and the wrapped error
+        double endVx, endVy;
     };
     const double c3 = Cos(3.0), s3 = Sin(3.0);
-    // atan2 of the vectors used below: about +3.0 and -3.0
-    const double up = Atan2(s3, c3), down = Atan2(-s3, c3);
-    const double h1 = Atan2(1.0, 0.5);
     const Case cases[] = {
-        // heading about 3.0 and bearing about -3.0: the error of about -6 wraps to +0.28.
-        {"wrap", 1.5 * c3, 1.5 * s3, 10 * c3, -10 * s3, 3.0, up, (down - up) + 6.28318},
-        // the mirror: bearing about 3.0 from heading about -3.0 wraps the other way.
-        {"wrap back", 1.5 * c3, -1.5 * s3, 10 * c3, 10 * s3, 3.0, down, (up - down) - 6.28318},
-        // frozen: speed 2.0 and the idle angle as heading; target straight right.
-        {"frozen", 0, 0, 50, 0, 3.0, 3.0, 0.0 - 3.0},
-        // standing on its target: the idle angle is the bearing.
-        {"on target", 0.5, 1.0, 0, 0, 1.0, h1, 1.0 - h1},
-        {"both undefined", 0, 0, 0, 0, -2.5, -2.5, 0.0},
+        // speed 1.5 heading 3.0, bearing -3.0: the error -6.0 wraps to 0.28318; heading
+        // 3.0 + 0.0141590 = 3.014159; 1.5 cos, 1.5 sin of it.
+        {"wrap", 1.5 * c3, 1.5 * s3, 10 * c3, -10 * s3, 3.0, -1.4878369712823705, 0.1906335408192972},
+        // the mirror: heading -3.0, bearing 3.0, error 6.0 wraps to -0.28318; -3.014159.
+        {"wrap back", 1.5 * c3, -1.5 * s3, 10 * c3, 10 * s3, 3.0, -1.4878369712823705, -0.1906335408192972},
+        // frozen: speed 2.0 and the idle angle 3.0 as heading; bearing 0 (straight right),
+        // error -3.0 (no wrap); heading 3.0 - 0.15 = 2.85.
+        {"frozen", 0, 0, 50, 0, 3.0, -1.9155744751061807, 0.5749560246850888},
+        // standing on its target: the idle angle 1.0 is the bearing; heading atan2(1, 0.5) =
+        // 1.1071487, error -0.1071487, heading 1.1017913; speed sqrt(1.25).
+        {"on target", 0.5, 1.0, 0, 0, 1.0, 0.5053502347487822, 0.9973069438439457},
+        // both undefined: heading and bearing the idle angle -2.5, speed 2.0.
+        {"both undefined", 0, 0, 0, 0, -2.5, -1.6022872310938674, -1.196944288207913},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         idleAngle = c.idle;
-        double speed = std::sqrt(c.vx * c.vx + c.vy * c.vy);
-        if (speed == 0) speed = 2.0;
         const Particle p = SteerOnce(c.vx, c.vy, c.dx, c.dy);
-        const double heading = c.heading + 0.05 * c.error;
-        EXPECT_EQ(p.vx, speed * Cos(heading));
-        EXPECT_EQ(p.vy, speed * Sin(heading));
+        EXPECT_NEAR(p.vx, c.endVx, 1e-12);
+        EXPECT_NEAR(p.vy, c.endVy, 1e-12);
         EXPECT_EQ(p.x, 100 + p.vx);
         EXPECT_EQ(p.y, 100 + p.vy);
     }
-    // The wrapped turn leaves the particle heading just past 3.0, not back towards 2.7.
+    // The wrapped turn leaves the particle heading just past 3.0 (3.014159, as above), not
+    // back towards 2.7.
     idleAngle = 3.0;
     const Particle p = SteerOnce(cases[0].vx, cases[0].vy, cases[0].dx, cases[0].dy);
-    EXPECT_NEAR(Atan2(p.vy, p.vx), 3.0 + 0.05 * (-6.0 + 6.28318), 1e-9);
+    EXPECT_NEAR(Atan2(p.vy, p.vx), 3.014159, 1e-9);
 }
 
+// Each row starts the generator at seed 1, whose first two draws are 41 and 18467
+// (state = state * 214013 + 2531011, bits 16..30): spreads -4959 and 3467 (draw % 10000 -
+// 5000), so the first bounce's jitter is -4959 * 0.5 * 0.0002 = -0.4959 and the second's
+// +0.3467. The velocities below are worked out from those by hand: a bounce makes the
+// crossing component point back inwards at 0.95 of its size and adds the jitter to the
+// other one, the borders in the order left, right, top, bottom.
 TEST_F(ParticlesTest, BouncesClampPositionAndDrawOncePerBorder) {
     constexpr int32_t W = 100, H = 80;
     struct Case {
         const char* name;
         double x, y, vx, vy;
         int draws;
-        double endX, endY;
+        double endX, endY, endVx, endVy;
     };
     const Case cases[] = {
-        {"lands on 5.0", 6, 40, -1, 0, 0, 5.0, 40},
-        {"left", 6, 40, -2, 0.5, 1, 5, 40.5},
-        {"right edge itself", 94, 40, 1, 0, 1, W - 6, 40},
-        {"just inside right", 94, 40, 0.99, 0, 0, 94 + 0.99, 40},
-        {"top", 50, 4, 0, -2, 1, 50, 3},
-        {"bottom edge itself", 50, 76, 0.25, 1, 1, 50.25, H - 4},
-        {"left and top", 6, 4, -2, -2, 2, 5, 3},
-        {"right and bottom", 94, 76, 3, 3, 2, W - 6, H - 4},
-        {"none", 50, 40, 1, 1, 0, 51, 41},
+        {"lands on 5.0", 6, 40, -1, 0, 0, 5.0, 40, -1, 0},
+        // 2 * 0.95; 0.5 - 0.4959
+        {"left", 6, 40, -2, 0.5, 1, 5, 40.5, 1.9, 0.0041},
+        {"right edge itself", 94, 40, 1, 0, 1, W - 6, 40, -0.95, -0.4959},
+        {"just inside right", 94, 40, 0.99, 0, 0, 94 + 0.99, 40, 0.99, 0},
+        {"top", 50, 4, 0, -2, 1, 50, 3, -0.4959, 1.9},
+        // 0.25 - 0.4959; -1 * 0.95
+        {"bottom edge itself", 50, 76, 0.25, 1, 1, 50.25, H - 4, -0.2459, -0.95},
+        // left: vx 1.9, vy -2 - 0.4959 = -2.4959; top: vy 2.4959 * 0.95 = 2.371105,
+        // vx 1.9 + 0.3467 = 2.2467
+        {"left and top", 6, 4, -2, -2, 2, 5, 3, 2.2467, 2.371105},
+        // right: vx -2.85, vy 3 - 0.4959 = 2.5041; bottom: vy -2.5041 * 0.95 = -2.378895,
+        // vx -2.85 + 0.3467 = -2.5033
+        {"right and bottom", 94, 76, 3, 3, 2, W - 6, H - 4, -2.5033, -2.378895},
+        {"none", 50, 40, 1, 1, 0, 51, 41, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,31 +197,16 @@ TEST_F(ParticlesTest, BouncesClampPositionAndDrawOncePerBorder) {
         particles[0].vx = c.vx;
         particles[0].vy = c.vy;
         particles[0].color = 200;
-        const uint32_t seed = sim::RandomState();
-        // The jitters the bounces should add, in border order.
-        sim::srand(seed);
-        const double j1 = sim::RandomSpread() * 0.5 * 0.0002;
-        const double j2 = sim::RandomSpread() * 0.5 * 0.0002;
-        sim::srand(seed);
+        sim::srand(1);
         MoveParticles(lockInfo);
         const Particle& p = particles[0];
-        EXPECT_EQ(DrawsSince(seed), c.draws);
+        EXPECT_EQ(DrawsSince(1), c.draws);
         EXPECT_EQ(p.x, c.endX);
         EXPECT_EQ(p.y, c.endY);
+        EXPECT_NEAR(p.vx, c.endVx, 1e-12);
+        EXPECT_NEAR(p.vy, c.endVy, 1e-12);
         EXPECT_EQ(p.prevX, c.x);
         EXPECT_EQ(p.prevY, c.y);
-        if (std::string(c.name) == "left") {
-            EXPECT_EQ(p.vx, 2 * 0.95);
-            EXPECT_EQ(p.vy, 0.5 + j1);
-        }
-        if (std::string(c.name) == "left and top") {
-            EXPECT_EQ(p.vx, 2 * 0.95 + j2);  // the left bounce draws first
-            EXPECT_EQ(p.vy, std::fabs(-2 + j1) * 0.95);
-        }
-        if (std::string(c.name) == "right and bottom") {
-            EXPECT_EQ(p.vx, -3 * 0.95 + j2);
-            EXPECT_EQ(p.vy, -std::fabs(3 + j1) * 0.95);
-        }
         EXPECT_GE(p.x, 5);
         EXPECT_LT(p.x, W - 5);
         EXPECT_GE(p.y, 3);

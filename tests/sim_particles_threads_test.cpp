@@ -13,7 +13,7 @@
 #include "sim/events.h"
 #include "sim/particles.h"
 #include "sim/round_pool.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/random.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 
 TEST(Random, KnownSequenceAfterSeedOne) {
     sim::srand(1);

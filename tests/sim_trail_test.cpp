@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/trail.h"
-#include "stage_fixture.h"
+#include "sim_stage_fixture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ TEST(RenderOptions, ReadsEveryOption) {
     ASSERT_TRUE(Parse({"--seed", "4294967295", "--start-time", "-5", "--seconds-per-frame", "0.5", "--frames", "7",
                        "--resolution", "6", "--particles", "10000", "--scheme", "2", "--perlin", "1", "--gravity", "0",
                        "--follow", "0", "--multi", "0", "--random-events", "0", "--raw", "a.raw", "--png", "a.png",
-                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--hash"},
+                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--threads", "3", "--hash"},
                       o, error))
         << error;
     EXPECT_TRUE(o.haveSeed);
@@ -42,7 +42,19 @@ TEST(RenderOptions, ReadsEveryOption) {
     EXPECT_EQ(o.gifPath, "a.gif");
     EXPECT_EQ(o.every, 3);
     EXPECT_EQ(o.cpu, CpuLevel::Avx2);
+    EXPECT_EQ(o.threads, 3);
     EXPECT_TRUE(o.hash);
+}
+
+// From one thread to as many as may share a round (sim/round_pool.h).
+TEST(RenderOptions, ThreadsTakeOneUpToTheRoundPoolsMost) {
+    for (const char* count : {"1", "4", "16"}) {
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--threads", count}, o, error)) << error;
+        EXPECT_EQ(std::to_string(o.threads), count);
+    }
+    EXPECT_NE(std::string(RenderUsage()).find("[--threads 1-16]"), std::string::npos);
 }
 
 TEST(RenderOptions, CpuTakesEveryLevelName) {
@@ -75,6 +87,7 @@ TEST(RenderOptions, DefaultsAreTheProgramsOwn) {
     EXPECT_EQ(o.particles, -1);
     EXPECT_EQ(o.perlin, -1);
     EXPECT_EQ(o.cpu, CpuLevel::Best);
+    EXPECT_EQ(o.threads, -1);  // -1: the round pool's own default
 }
 
 TEST(RenderOptions, RefusesBadArguments) {
@@ -90,6 +103,9 @@ TEST(RenderOptions, RefusesBadArguments) {
         {"--start-time", "99999999999"},
         {"--cpu"},                       {"--cpu", "avx"},
         {"--cpu", "AVX2"},               {"--cpu", ""},
+        {"--threads"},                   {"--threads", "0"},
+        {"--threads", "17"},             {"--threads", "-1"},
+        {"--threads", "4x"},             {"--threads", ""},
     };
     for (const auto& args : bad) {
         RenderOptions o;

@@ -26,15 +26,25 @@ echo "hashes: $a"
 for cpu in scalar sse2 avx2 avx512 best; do
   [ "$(hashes "${base[@]}" --cpu "$cpu")" = "$a" ] || fail "--cpu $cpu drew other bytes"
 done
+# So does every count of threads sharing the frames.
+for threads in 1 2 3 4 8 16; do
+  [ "$(hashes "${base[@]}" --threads "$threads")" = "$a" ] || fail "--threads $threads drew other bytes"
+done
 # (Read whole first: grep -q leaving early would end the renderer by SIGPIPE, failing the pipe.)
 said=$("$render" --frames 1 --cpu scalar 2>&1 >/dev/null)
 grep -q 'kernels: burn scalar, palette rows plain, trig batches scalar' <<<"$said" ||
   fail "--cpu scalar did not report the scalar kernels"
 
-# The recorded run (golden_run.sh).
+# The recorded run (golden_run.sh), with the renderer's own thread count and with each
+# count recorded there.
 . "$(dirname "$0")/golden_run.sh"
 golden=$(hashes "${golden_args[@]}")
 [ "$golden" = "$golden_expected" ] || fail "the recorded run drew other bytes: $golden"
+for threads in "${golden_thread_counts[@]}"; do
+  golden=$(hashes --threads "$threads" "${golden_args[@]}")
+  [ "$golden" = "${golden_expected_at_threads[$threads]}" ] ||
+    fail "the recorded run on $threads thread(s) drew other bytes: $golden"
+done
 
 # No particles: the particle records stay where the scatter put them, whatever the frames.
 p1=$("$render" --quiet --hash --seed 3 --frames 5 --input '0:count=0' | awk '/particles/ {print $2}')
@@ -53,7 +63,8 @@ frames=$(identify "$work/f.gif" | wc -l)
 # The raw frame holds heat: something burns after 30 frames.
 [ "$(tr -d '\000' <"$work/f.raw" | wc -c)" -gt 1000 ] || fail "the raw frame is cold"
 
-for bad in "--frames -3" "--resolution 9" "--input 4:dance" "--nonsense" "--gravity" "--cpu avx"; do
+for bad in "--frames -3" "--resolution 9" "--input 4:dance" "--nonsense" "--gravity" "--cpu avx" \
+  "--threads 0" "--threads 17" "--threads"; do
   set +e
   # shellcheck disable=SC2086
   "$render" $bad >/dev/null 2>"$work/err"

@@ -15,6 +15,7 @@
 #include "platform/portable/api/test_hooks.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "tools/render/render_input.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     if (!options.gifPath.empty() && options.every < 1) return Fail("--every must be at least 1", 2);
 
     SetCpuCap(options.cpu);
+    if (options.threads > 0) SetRoundThreads(options.threads);
     if (!options.quiet) std::fprintf(stderr, "cinderwick-render: kernels: %s\n", KernelChoices().c_str());
 
     portable::UseHeadlessVideo();

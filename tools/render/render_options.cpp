@@ -9,6 +9,7 @@
 
 #include "platform/portable/api/test_hooks.h"
 #include "sim/burn_dispatch.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "support/trig_batch.h"
 
@@ -175,6 +176,9 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
             o.gifPath = v;
         } else if (arg == "--cpu") {
             ok = ParseCpuLevel(v.c_str(), &o.cpu);
+        } else if (arg == "--threads") {
+            ok = ParseInt(v, 1, MAX_ROUND_THREADS, n);
+            o.threads = static_cast<int32_t>(n);
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -192,11 +196,13 @@ const char* RenderUsage() {
            "         [--resolution 0-6] [--particles 0-10000] [--scheme 0-2]\n"
            "         [--perlin 0|1] [--gravity 0|1] [--follow 0|1] [--multi 0|1] [--random-events 0|1]\n"
            "         [--input 'N:action[=a,b];...'] [--raw FILE] [--png FILE] [--gif FILE [--every K]] [--hash]\n"
-           "         [--cpu scalar|sse2|avx2|avx512|best] [--quiet]\n"
+           "         [--cpu scalar|sse2|avx2|avx512|best] [--threads 1-16] [--quiet]\n"
            "  actions: freeze comet emitter explode=X,Y mouse=X,Y down up count=P\n"
            "           gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1\n"
            "  --cpu caps the kernels the stages may use (the same bytes on every one); unless --quiet\n"
-           "  the kernels chosen are named on standard error\n";
+           "  the kernels chosen are named on standard error\n"
+           "  --threads sets how many threads share each frame's work (the same bytes on any count);\n"
+           "  by default as many as the cores the process may run on, at most 4\n";
 }
 
 std::string KernelChoices() {

@@ -32,6 +32,7 @@ struct RenderOptions {
     bool hash = false;
     bool quiet = false;
     CpuLevel cpu = CpuLevel::Best; // the cap on the kernel family (platform/cpu_cap.h)
+    int32_t threads = -1;          // threads sharing a frame's rounds (sim/round_pool.h); -1 keeps the default
 };
 
 // Parses argv into options. On a bad argument returns false with a one-line message in

@@ -1,4 +1,4 @@
-// app_main_window.cpp -- the main window's procedure: keys, buttons, pointer mapping, closing
+// app_main_window_test.cpp -- the main window's procedure: keys, buttons, pointer mapping, closing
 #include <gtest/gtest.h>
 
 #include <cstdint>

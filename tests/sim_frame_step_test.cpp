@@ -1,4 +1,4 @@
-// sim_frame_step.cpp -- the frame step's stages: clock, gravity cycle, random events, totals
+// sim_frame_step_test.cpp -- the frame step's stages: clock, gravity cycle, random events, totals
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,38 +9,10 @@
 #include "sim/random.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
+#include "sim_random_event_seeds.h"
+#include "sim_stage_fixture.h"
 
 namespace {
-
-// The program's recurrence written out again, to predict what the frame step must draw.
-struct Replica {
-    uint32_t state;
-    int32_t Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    }
-};
-
-// Number of draws that take the generator from `from` to `to`, or -1 beyond `limit`.
-int32_t DrawsBetween(uint32_t from, uint32_t to, int32_t limit = 64) {
-    Replica r{from};
-    for (int32_t n = 0; n <= limit; ++n) {
-        if (r.state == to) return n;
-        r.Next();
-    }
-    return -1;
-}
-
-// First seed whose first draw hits the 1-in-20 odds (or misses, when hit is false) and,
-// on a hit, whose second draw picks event `kind`.
-uint32_t SeedFor(bool hit, int32_t kind = 0) {
-    for (uint32_t seed = 1;; ++seed) {
-        Replica r{seed};
-        const bool first = r.Next() % 20 == 0;
-        if (!hit && !first) return seed;
-        if (hit && first && r.Next() % 5 == kind) return seed;
-    }
-}
 
 // A clock the test sets by hand.
 int64_t scriptedNow = 0;
@@ -109,25 +81,26 @@ TEST_F(FrameStepTest, RandomEventDrawsOnlyOnANewSecondWithEventsOn) {
         int32_t last, now;
         bool hit;
         int32_t draws;
+        int32_t pending;  // requests made
     };
     const Case cases[] = {
-        {"same second", 1, 100, 100, true, 0},
-        {"clock went back", 1, 101, 100, true, 0},
-        {"events off", 0, 100, 101, true, 0},
-        {"new second, miss", 1, 100, 101, false, 1},
-        {"new second, hit", 1, 100, 101, true, 2},
-        {"long pause, hit", 1, 100, 160, true, 2},
+        {"same second", 1, 100, 100, true, 0, 0},
+        {"clock went back", 1, 101, 100, true, 0, 0},
+        {"events off", 0, 100, 101, true, 0, 0},
+        {"new second, miss", 1, 100, 101, false, 1, 0},
+        {"new second, hit", 1, 100, 101, true, 2, 1},
+        {"long pause, hit", 1, 100, 160, true, 2, 1},
     };
     for (const Case& c : cases) {
         kickRequested = freezeRequested = explodeRequested = cometRequested = emitterRequested = 0;
         randomEvents = c.randomEventsOn;
         lastTime = c.last;
         currentTime = c.now;
-        const uint32_t seed = SeedFor(c.hit);
+        const uint32_t seed = c.hit ? EVENT_KIND_SEEDS[0] : EVENT_MISS_SEED;
         sim::srand(seed);
         FireRandomEvent();
-        EXPECT_EQ(DrawsBetween(seed, sim::RandomState()), c.draws) << c.name;
-        EXPECT_EQ(PendingRequests(), c.draws == 2 ? 1 : 0) << c.name;
+        EXPECT_EQ(DrawsSince(seed, 64), c.draws) << c.name;
+        EXPECT_EQ(PendingRequests(), c.pending) << c.name;
     }
 }
 
@@ -138,7 +111,7 @@ TEST_F(FrameStepTest, RandomEventPicksTheRequestByTheSecondDraw) {
         kickRequested = freezeRequested = explodeRequested = cometRequested = emitterRequested = 0;
         lastTime = 10;
         currentTime = 11;
-        sim::srand(SeedFor(true, kind));
+        sim::srand(EVENT_KIND_SEEDS[kind]);
         FireRandomEvent();
         EXPECT_EQ(*flags[kind], 1) << "kind " << kind;
         EXPECT_EQ(PendingRequests(), 1) << "kind " << kind;

@@ -1,4 +1,4 @@
-// app_control_dialog.cpp -- the control dialog's procedure over the real dialog template
+// app_control_dialog_test.cpp -- the control dialog's procedure over the real dialog template
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// app_credit_buttons.cpp -- the credit buttons hand their addresses to the shell's opener
+// app_credit_buttons_test.cpp -- the credit buttons hand their addresses to the shell's opener
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

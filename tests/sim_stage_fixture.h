@@ -1,4 +1,4 @@
-// stage_fixture.h -- a test-owned frame buffer and helpers shared by the stage tests
+// sim_stage_fixture.h -- the stage tests' frame buffer with guard rows, draw counting, start state
 #pragma once
 
 #include <gtest/gtest.h>

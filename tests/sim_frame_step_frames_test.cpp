@@ -1,4 +1,4 @@
-// sim_frame_step_frames.cpp -- whole frames with no display: nothing drawn, requests consumed
+// sim_frame_step_frames_test.cpp -- whole frames with no display: nothing drawn, requests consumed
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include "sim/random.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
+#include "sim_random_event_seeds.h"
+#include "sim_stage_fixture.h"
 
 namespace {
 
@@ -17,26 +19,6 @@ namespace {
 
 int64_t scriptedNow = 0;
 int64_t ScriptedClock() { return scriptedNow; }
-
-uint32_t Advance(uint32_t state, int32_t draws) {
-    for (int32_t i = 0; i < draws; ++i) state = state * 214013u + 2531011u;
-    return state;
-}
-
-// First seed whose first draw hits the 1-in-20 odds and whose second picks `kind`, or
-// whose first draw misses when kind is -1.
-uint32_t SeedFor(int32_t kind) {
-    for (uint32_t seed = 1;; ++seed) {
-        uint32_t s = Advance(seed, 1);
-        const bool hit = ((s >> 16) & 0x7FFF) % 20 == 0;
-        if (kind < 0) {
-            if (!hit) return seed;
-            continue;
-        }
-        s = Advance(s, 1);
-        if (hit && static_cast<int32_t>(((s >> 16) & 0x7FFF) % 5) == kind) return seed;
-    }
-}
 
 class UndrawnFrameTest : public ::testing::Test {
 protected:
@@ -81,7 +63,7 @@ TEST_F(UndrawnFrameTest, RequestsAreConsumedButNothingIsCountedOrReported) {
 }
 
 TEST_F(UndrawnFrameTest, FirstFrameAfterStartUpDrawsNothingAndPointsGravityDown) {
-    const uint32_t seed = SeedFor(0);  // would fire at once if the second had changed
+    const uint32_t seed = EVENT_KIND_SEEDS[0];  // would fire at once if the second had changed
     sim::srand(seed);
     particleCount = 0;
     FrameStep();
@@ -108,12 +90,12 @@ TEST_F(UndrawnFrameTest, EventDrawsFollowTheClockAndTheSwitch) {
     };
     for (const Case& c : cases) {
         randomEvents = c.eventsOn;
-        const uint32_t seed = SeedFor(-1);  // re-seeded every frame: a miss each time
+        const uint32_t seed = EVENT_MISS_SEED;  // re-seeded every frame: a miss each time
         for (int32_t frame = 0; frame < 10; ++frame) {
             sim::srand(seed);
             scriptedNow += c.secondsPerFrame;
             FrameStep();
-            EXPECT_EQ(sim::RandomState(), Advance(seed, c.drawsPerFrame)) << c.name << ", frame " << frame;
+            EXPECT_EQ(DrawsSince(seed, 64), c.drawsPerFrame) << c.name << ", frame " << frame;
             EXPECT_EQ(currentTime, static_cast<int32_t>(scriptedNow)) << c.name;
         }
     }
@@ -125,7 +107,7 @@ TEST_F(UndrawnFrameTest, ARandomKickPushesAgainstThisFramesGravity) {
     gravityX = 0.0;  // last frame's gravity pointed down
     gravityY = 0.1;
     startTime = 5000 - 40;  // this frame is the first of the "left" phase
-    sim::srand(SeedFor(0));
+    sim::srand(EVENT_KIND_SEEDS[0]);
     scriptedNow = 5001;
     FrameStep();
     EXPECT_EQ(gravityX, -0.1);

@@ -1,4 +1,4 @@
-// app_startup.cpp -- start-up, the exit code, and whole frames drawn on a real display surface
+// app_startup_test.cpp -- start-up, the exit code, and whole frames drawn on a real display surface
 #include <gtest/gtest.h>
 
 #include <cstdint>
