@@ -24,5 +24,5 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK ControlDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shell targets of the two credit buttons.
-constexpr const char* authorMailLink = "mailto:team@cinderwick.example.org";
-constexpr const char* makerWebPage = "https://www.cinderwick.example.org/";
+constexpr const char* AUTHOR_MAIL_LINK = "mailto:team@cinderwick.example.org";
+constexpr const char* MAKER_WEB_PAGE = "https://www.cinderwick.example.org/";

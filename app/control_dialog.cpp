@@ -64,10 +64,10 @@ INT_PTR ButtonClicked(HWND dialog, int id) {
         case IDC_PERLIN_FIRE: perlinFire = CheckState(dialog, id); return TRUE;
         case IDC_RANDOM_EVENTS: randomEvents = CheckState(dialog, id); return TRUE;
         case IDC_AUTHOR:
-            ShellExecuteA(nullptr, "open", authorMailLink, nullptr, nullptr, SW_HIDE);
+            ShellExecuteA(nullptr, "open", AUTHOR_MAIL_LINK, nullptr, nullptr, SW_HIDE);
             return FALSE;
         case IDC_MAKER:
-            ShellExecuteA(nullptr, "open", makerWebPage, nullptr, nullptr, SW_HIDE);
+            ShellExecuteA(nullptr, "open", MAKER_WEB_PAGE, nullptr, nullptr, SW_HIDE);
             return FALSE;
         default:
             return FALSE;

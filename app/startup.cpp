@@ -14,7 +14,7 @@ int32_t StartProgram(HINSTANCE instance) {
     InitCommonControls();
     simWidth = resolutionTable[resolutionIndex].width;
     simHeight = resolutionTable[resolutionIndex].height;
-    if (!screen.Create(simWidth, simHeight, programTitle, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
+    if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
         return 0;
     if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) return 0;
     // A missing dialog is not fatal: the program then runs without its controls.

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
 
     // The round pool's workers start before the pinning so that they keep every core; they
     // sleep unless a benchmark asks for more than one thread (the whole-frame ones).
-    SetRoundThreads(kFrameThreads);
+    SetRoundThreads(FRAME_THREADS);
     SetRoundThreads(1);
     const int cpu = PinToOneCore();
     if (cpu < 0) {

@@ -25,4 +25,4 @@ std::string SizeLabel(int32_t width, int32_t height);
 
 // Threads that share the particle steering in the "frame/threads" benchmarks (the others
 // run on the one pinned core); started by main before it pins itself.
-constexpr int32_t kFrameThreads = 4;
+constexpr int32_t FRAME_THREADS = 4;

@@ -12,7 +12,7 @@ namespace {
 
 // A dense frame cools by about 1.5 per pass; it is painted again (untimed) this often, long
 // before any group can go cold.
-constexpr int32_t kDenseRepaint = 16;
+constexpr int32_t DENSE_REPAINT = 16;
 
 // `path` Best with `plain` set times BurnFirePlain instead of BurnFire.
 void BenchBurn(benchmark::State& state, Scene scene, BenchSize size, BurnPath path, bool plain) {
@@ -37,7 +37,7 @@ void BenchBurn(benchmark::State& state, Scene scene, BenchSize size, BurnPath pa
         if (scene == Scene::Sparse) {
             // Only the kindling row stays hot: undo the one row the pass warmed from it.
             std::memset(warmedRow, 0, static_cast<std::size_t>(size.width));
-        } else if (scene == Scene::Dense && ++passes == kDenseRepaint) {
+        } else if (scene == Scene::Dense && ++passes == DENSE_REPAINT) {
             state.PauseTiming();
             std::memcpy(frame.bits(), painted.data(), painted.size());
             std::memcpy(burnActive, paintedFlags.data(), BURN_GROUPS);

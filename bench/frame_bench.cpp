@@ -39,7 +39,7 @@ bool Started() {
     return started;
 }
 
-constexpr uint32_t kSwarmSeed = 4242;
+constexpr uint32_t SWARM_SEED = 4242;
 
 // Frames flown untimed after the swarm is scattered afresh: the fire reaches its steady
 // height (heat climbs one row a frame and is cold about 130 rows above a trail) and the
@@ -58,7 +58,7 @@ int32_t SettleFrames() {
 // swarm (how far the particles fly, so how long their trails are); without this each run
 // timed whatever swarm the benchmarks before it had left at other sizes.
 void RestartSwarm() {
-    sim::srand(kSwarmSeed);
+    sim::srand(SWARM_SEED);
     ScatterParticles();
     idleAngle = 3.0;  // its value at start-up
     std::memset(burnActive, 0, sizeof burnActive);
@@ -115,12 +115,12 @@ const bool registered = [] {
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const std::string label = SizeLabel(resolutionTable[i].width, resolutionTable[i].height);
         AddStage("frame/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, true); });
-        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads, true); }, true);
+        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, true); }, true);
         AddStage("frame/headless/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, false); });
-        AddStage("frame/headless/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, kFrameThreads, false); },
+        AddStage("frame/headless/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, false); },
                  true);
     }
-    const std::string threads = std::to_string(kFrameThreads) + " threads";
+    const std::string threads = std::to_string(FRAME_THREADS) + " threads";
     AddRatio("frame 1600x1200, 10000 following, headless, 1 thread / copy8", "frame/headless/1thread/1600x1200",
              "copy8/1600x1200", 0);
     AddRatio("frame 1600x1200, 10000 following, headless, " + threads + " / copy8", "frame/headless/threads/1600x1200",

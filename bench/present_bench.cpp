@@ -38,9 +38,9 @@ void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::Palette
     portable::SelectPaletteRowPath(path);
     AlignedFrame source(size.width, size.height);
     FillRandom(source.bits(), source.size(), 5);
-    constexpr std::size_t kBeyondCaches = std::size_t{48} << 20;
+    constexpr std::size_t BEYOND_CACHES = std::size_t{48} << 20;
     const std::size_t frameBytes = std::size_t{4} * size.width * size.height;
-    const std::size_t count = cold ? kBeyondCaches / frameBytes + 2 : 1;
+    const std::size_t count = cold ? BEYOND_CACHES / frameBytes + 2 : 1;
     std::vector<std::unique_ptr<AlignedFrame>> targets;
     for (std::size_t i = 0; i < count; ++i) {
         targets.push_back(std::make_unique<AlignedFrame>(size.width, size.height, 4));

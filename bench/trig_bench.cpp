@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kInputs = 10000;  // one frame's worth of particles
+constexpr int INPUT_COUNT = 10000;  // one frame's worth of particles
 
 // Headings in [-3.5, 3.5], velocities in [-16, 16] and distances in [-1600, 1600].
 struct Inputs {
@@ -19,7 +19,7 @@ struct Inputs {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             return lo + (hi - lo) * (double(state >> 11) * 0x1p-53);
         };
-        for (int i = 0; i < kInputs; ++i) {
+        for (int i = 0; i < INPUT_COUNT; ++i) {
             heading.push_back(uniform(-3.5, 3.5));
             vx.push_back(uniform(-16, 16));
             vy.push_back(uniform(-16, 16));
@@ -39,10 +39,10 @@ void Run(benchmark::State& state, Body body) {
     const Inputs& in = TheInputs();
     for (auto _ : state) {
         double sum = 0;
-        for (int i = 0; i < kInputs; ++i) sum += body(in, i);
+        for (int i = 0; i < INPUT_COUNT; ++i) sum += body(in, i);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kInputs);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * INPUT_COUNT);
 }
 
 // The arithmetic of one steering particle: a speed, two angles, a turn and a new velocity.

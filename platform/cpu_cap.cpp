@@ -15,7 +15,7 @@ namespace {
 std::atomic<int32_t> cap{static_cast<int32_t>(CpuLevel::Best)};
 std::atomic<uint32_t> generation{0};
 
-constexpr const char* kNames[] = {"scalar", "sse2", "avx2", "avx512", "best"};
+constexpr const char* LEVEL_NAMES[] = {"scalar", "sse2", "avx2", "avx512", "best"};
 
 }  // namespace
 
@@ -82,13 +82,13 @@ uint32_t CpuCapGeneration() { return generation.load(std::memory_order_acquire);
 
 const char* CpuLevelName(CpuLevel level) {
     const auto i = static_cast<int32_t>(level);
-    return i >= 0 && i <= static_cast<int32_t>(CpuLevel::Best) ? kNames[i] : "unknown";
+    return i >= 0 && i <= static_cast<int32_t>(CpuLevel::Best) ? LEVEL_NAMES[i] : "unknown";
 }
 
 bool ParseCpuLevel(const char* text, CpuLevel* level) {
     if (text == nullptr) return false;
     for (int32_t i = 0; i <= static_cast<int32_t>(CpuLevel::Best); ++i) {
-        if (std::strcmp(text, kNames[i]) == 0) {
+        if (std::strcmp(text, LEVEL_NAMES[i]) == 0) {
             *level = static_cast<CpuLevel>(i);
             return true;
         }
@@ -97,12 +97,12 @@ bool ParseCpuLevel(const char* text, CpuLevel* level) {
 }
 
 bool ApplyCpuCapOption(const char* program, int* argc, char** argv) {
-    static constexpr char kOption[] = "--cpu=";
+    static constexpr char CPU_OPTION[] = "--cpu=";
     const char* fromCommandLine = nullptr;
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], kOption, sizeof kOption - 1) == 0) {
-            fromCommandLine = argv[i] + sizeof kOption - 1;
+        if (std::strncmp(argv[i], CPU_OPTION, sizeof CPU_OPTION - 1) == 0) {
+            fromCommandLine = argv[i] + sizeof CPU_OPTION - 1;
         } else {
             argv[kept++] = argv[i];
         }

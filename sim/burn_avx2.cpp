@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kChunk = 32;          // pixels per vector
-constexpr int32_t kBlock = 4 * kChunk;  // pixels per block test
+constexpr int32_t VECTOR_PIXELS = 32;                // pixels per vector
+constexpr int32_t BLOCK_PIXELS = 4 * VECTOR_PIXELS;  // pixels per block test
 
 // For each 8-bit mask of warm groups, the eight flag bytes (0 or 1) it stands for.
 struct FlagBytes {
@@ -32,7 +32,7 @@ struct FlagBytes {
         }
     }
 };
-constexpr FlagBytes flagBytes;
+constexpr FlagBytes FLAG_BYTES;
 
 // A load kept in a register: left alone, GCC folds each use into its own memory operand
 // and loads every input twice, which makes the loop load-bound.
@@ -88,14 +88,14 @@ CINDER_AVX2 inline void BurnGroups(uint8_t* row, uint8_t* flags, int32_t x, __m2
     const __m256i keep = _mm256_and_si256(belowCold, flagClear);
     const __m256i out = _mm256_blendv_epi8(Cooled(l, c, r, s), s, keep);
     const int32_t warm = _mm256_movemask_ps(_mm256_castsi256_ps(belowCold)) ^ 0xFF;
-    uint64_t newFlags = flagBytes.bytes[warm];
+    uint64_t newFlags = FLAG_BYTES.bytes[warm];
     if (inRange == 0xFF) {
         Store(row + x, out);
     } else {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + x), LaneMask(inRange), out);
         uint64_t before;
         std::memcpy(&before, flags + x / 4, 8);
-        const uint64_t take = flagBytes.bytes[inRange] * 0xFF;
+        const uint64_t take = FLAG_BYTES.bytes[inRange] * 0xFF;
         newFlags = (newFlags & take) | (before & ~take);
     }
     std::memcpy(flags + x / 4, &newFlags, 8);
@@ -123,21 +123,21 @@ CINDER_AVX2 inline bool RowIsCold(const uint8_t* below, const uint8_t* flags, in
     const int32_t end = 4 * (groups - 1);
     __m256i any = _mm256_setzero_si256();
     int32_t x = 4;
-    for (; x + kBlock <= end; x += kBlock) {
-        any = _mm256_or_si256(_mm256_or_si256(Load(below + x), Load(below + x + kChunk)),
-                              _mm256_or_si256(Load(below + x + 2 * kChunk),
-                                              Load(below + x + 3 * kChunk)));
+    for (; x + BLOCK_PIXELS <= end; x += BLOCK_PIXELS) {
+        any = _mm256_or_si256(_mm256_or_si256(Load(below + x), Load(below + x + VECTOR_PIXELS)),
+                              _mm256_or_si256(Load(below + x + 2 * VECTOR_PIXELS),
+                                              Load(below + x + 3 * VECTOR_PIXELS)));
         if (!_mm256_testz_si256(any, any)) return false;
     }
-    for (; x + kChunk <= end; x += kChunk) any = _mm256_or_si256(any, Load(below + x));
-    any = _mm256_or_si256(any, Load(below + end - kChunk));
+    for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) any = _mm256_or_si256(any, Load(below + x));
+    any = _mm256_or_si256(any, Load(below + end - VECTOR_PIXELS));
     // Flags 1 .. groups-2, in 32- or 8-byte steps, the last step ending on the last flag.
     const int32_t count = groups - 2;
-    if (count >= kChunk) {
-        for (int32_t j = 1; j + kChunk <= count + 1; j += kChunk) {
+    if (count >= VECTOR_PIXELS) {
+        for (int32_t j = 1; j + VECTOR_PIXELS <= count + 1; j += VECTOR_PIXELS) {
             any = _mm256_or_si256(any, Load(flags + j));
         }
-        any = _mm256_or_si256(any, Load(flags + count + 1 - kChunk));
+        any = _mm256_or_si256(any, Load(flags + count + 1 - VECTOR_PIXELS));
     } else {
         uint64_t f = 0, part;
         for (int32_t j = 1; j + 8 <= count + 1; j += 8) {
@@ -170,15 +170,15 @@ CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
     }
     if (RowIsCold(below, flags, groups)) return;
     const int32_t end = 4 * (groups - 1);  // one past the last pixel of group groups-2
-    const int32_t lastX = (end - 1) / kChunk * kChunk;  // the vector holding the last group
+    const int32_t lastX = (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
     // The first vector holds group 0, which the pass never touches.
     BurnMixed(row, below, flags, 0, Load(below), GroupsInRange(0, groups));
-    int32_t x = kChunk;
-    for (; x + kBlock <= lastX; x += kBlock) {
+    int32_t x = VECTOR_PIXELS;
+    for (; x + BLOCK_PIXELS <= lastX; x += BLOCK_PIXELS) {
         const __m256i c0 = Load(below + x);
-        const __m256i c1 = Load(below + x + kChunk);
-        const __m256i c2 = Load(below + x + 2 * kChunk);
-        const __m256i c3 = Load(below + x + 3 * kChunk);
+        const __m256i c1 = Load(below + x + VECTOR_PIXELS);
+        const __m256i c2 = Load(below + x + 2 * VECTOR_PIXELS);
+        const __m256i c3 = Load(below + x + 3 * VECTOR_PIXELS);
         const __m256i zero = _mm256_setzero_si256();
         const __m256i anyCold = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpeq_epi32(c0, zero), _mm256_cmpeq_epi32(c1, zero)),
@@ -186,9 +186,9 @@ CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
         if (_mm256_testz_si256(anyCold, anyCold)) {
             // All 32 groups below are warm: all are updated and all flags become 1.
             BurnWarm(row, below, x, c0);
-            BurnWarm(row, below, x + kChunk, c1);
-            BurnWarm(row, below, x + 2 * kChunk, c2);
-            BurnWarm(row, below, x + 3 * kChunk, c3);
+            BurnWarm(row, below, x + VECTOR_PIXELS, c1);
+            BurnWarm(row, below, x + 2 * VECTOR_PIXELS, c2);
+            BurnWarm(row, below, x + 3 * VECTOR_PIXELS, c3);
             Store(flags + x / 4, _mm256_set1_epi8(1));
             continue;
         }
@@ -197,10 +197,10 @@ CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
             _mm256_or_si256(c2, c3));
         if (_mm256_testz_si256(any, any)) continue;  // all cold with clear flags: unchanged
         BurnMixed(row, below, flags, x, c0, 0xFF);
-        BurnMixed(row, below, flags, x + kChunk, c1, 0xFF);
-        BurnMixed(row, below, flags, x + 2 * kChunk, c2, 0xFF);
-        BurnMixed(row, below, flags, x + 3 * kChunk, c3, 0xFF);
+        BurnMixed(row, below, flags, x + VECTOR_PIXELS, c1, 0xFF);
+        BurnMixed(row, below, flags, x + 2 * VECTOR_PIXELS, c2, 0xFF);
+        BurnMixed(row, below, flags, x + 3 * VECTOR_PIXELS, c3, 0xFF);
     }
-    for (; x < lastX; x += kChunk) BurnMixed(row, below, flags, x, Load(below + x), 0xFF);
+    for (; x < lastX; x += VECTOR_PIXELS) BurnMixed(row, below, flags, x, Load(below + x), 0xFF);
     BurnLast(row, below, flags, lastX, GroupsInRange(lastX, groups));  // lastX >= 32: groups >= 10
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kChunk = 64;          // pixels per vector
-constexpr int32_t kBlock = 4 * kChunk;  // pixels per block test
+constexpr int32_t VECTOR_PIXELS = 64;                // pixels per vector
+constexpr int32_t BLOCK_PIXELS = 4 * VECTOR_PIXELS;  // pixels per block test
 
 // A load kept in a register (GCC would otherwise load each input once per use).
 CINDER_AVX512 inline __m512i Load(const uint8_t* p) {
@@ -98,22 +98,22 @@ CINDER_AVX512 inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x
 // True when bytes first .. last-1 of p are all zero (last - first >= 1). The loads sit on a
 // 64-byte grid from p, masked at both ends, and are tested four at a time.
 CINDER_AVX512 inline bool RangeIsZero(const uint8_t* p, int32_t first, int32_t last) {
-    int32_t i = first / kChunk * kChunk;
-    const int32_t lastChunk = (last - 1) / kChunk * kChunk;
+    int32_t i = first / VECTOR_PIXELS * VECTOR_PIXELS;
+    const int32_t lastChunk = (last - 1) / VECTOR_PIXELS * VECTOR_PIXELS;
     const __mmask64 all = ~__mmask64{0};
     const __mmask64 head = all << (first - i);
-    const __mmask64 tail = all >> (kChunk - 1 - (last - 1 - lastChunk));
+    const __mmask64 tail = all >> (VECTOR_PIXELS - 1 - (last - 1 - lastChunk));
     if (i == lastChunk) {
         const __m512i v = _mm512_maskz_loadu_epi8(head & tail, p + i);
         return _mm512_test_epi64_mask(v, v) == 0;
     }
     __m512i any = _mm512_maskz_loadu_epi8(head, p + i);
-    for (i += kChunk; i + 4 * kChunk <= lastChunk; i += 4 * kChunk) {
-        any = _mm512_ternarylogic_epi64(any, Load(p + i), Load(p + i + kChunk), 0xFE);
-        any = _mm512_ternarylogic_epi64(any, Load(p + i + 2 * kChunk), Load(p + i + 3 * kChunk), 0xFE);
+    for (i += VECTOR_PIXELS; i + 4 * VECTOR_PIXELS <= lastChunk; i += 4 * VECTOR_PIXELS) {
+        any = _mm512_ternarylogic_epi64(any, Load(p + i), Load(p + i + VECTOR_PIXELS), 0xFE);
+        any = _mm512_ternarylogic_epi64(any, Load(p + i + 2 * VECTOR_PIXELS), Load(p + i + 3 * VECTOR_PIXELS), 0xFE);
         if (_mm512_test_epi64_mask(any, any) != 0) return false;
     }
-    for (; i < lastChunk; i += kChunk) any = _mm512_or_si512(any, Load(p + i));
+    for (; i < lastChunk; i += VECTOR_PIXELS) any = _mm512_or_si512(any, Load(p + i));
     any = _mm512_or_si512(any, _mm512_maskz_loadu_epi8(tail, p + lastChunk));
     return _mm512_test_epi64_mask(any, any) == 0;
 }
@@ -144,26 +144,26 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
         RangeIsZero(flags, 1, groups - 1)) {
         return;
     }
-    const int32_t lastX = (end - 1) / kChunk * kChunk;  // the vector holding the last group
+    const int32_t lastX = (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
     // prev is the row below at x - 64: only its last byte (pixel x - 1) is used. The pixels
     // right of each vector are loaded one byte on.
-    __m512i prev = Load(below - kChunk);
+    __m512i prev = Load(below - VECTOR_PIXELS);
     BurnSingle(row, flags, 0, Left(prev, c), c, Load(below + 1), Load(row), firstGroups);
     prev = c;
-    int32_t x = kChunk;
-    for (; x + kBlock <= lastX; x += kBlock) {
+    int32_t x = VECTOR_PIXELS;
+    for (; x + BLOCK_PIXELS <= lastX; x += BLOCK_PIXELS) {
         const __m512i c0 = Load(below + x);
-        const __m512i c1 = Load(below + x + kChunk);
-        const __m512i c2 = Load(below + x + 2 * kChunk);
-        const __m512i c3 = Load(below + x + 3 * kChunk);
+        const __m512i c1 = Load(below + x + VECTOR_PIXELS);
+        const __m512i c2 = Load(below + x + 2 * VECTOR_PIXELS);
+        const __m512i c3 = Load(below + x + 3 * VECTOR_PIXELS);
         // A group lane of the unsigned minimum is zero when that group is cold in any vector.
         const __m512i least = Min32(Min32(c0, c1), Min32(c2, c3));
         if (_mm512_test_epi32_mask(least, least) == 0xFFFF) {
             // All 64 groups below are warm: all are updated and all flags become 1.
             BurnWarm(row, below, x, prev, c0);
-            BurnWarm(row, below, x + kChunk, c0, c1);
-            BurnWarm(row, below, x + 2 * kChunk, c1, c2);
-            BurnWarm(row, below, x + 3 * kChunk, c2, c3);
+            BurnWarm(row, below, x + VECTOR_PIXELS, c0, c1);
+            BurnWarm(row, below, x + 2 * VECTOR_PIXELS, c1, c2);
+            BurnWarm(row, below, x + 3 * VECTOR_PIXELS, c2, c3);
             _mm512_storeu_si512(flags + x / 4, _mm512_set1_epi8(1));
         } else {
             const __m512i f = Load(flags + x / 4);
@@ -171,17 +171,17 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
                                                           c3, f, 0xFE);
             if (_mm512_test_epi64_mask(any, any) != 0) {  // else cold, flags clear: unchanged
                 BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), Load(row + x), 0xFFFF);
-                BurnMixed(row, flags, x + kChunk, Left(c0, c1), c1, Load(below + x + kChunk + 1),
-                          Load(row + x + kChunk), 0xFFFF);
-                BurnMixed(row, flags, x + 2 * kChunk, Left(c1, c2), c2, Load(below + x + 2 * kChunk + 1),
-                          Load(row + x + 2 * kChunk), 0xFFFF);
-                BurnMixed(row, flags, x + 3 * kChunk, Left(c2, c3), c3, Load(below + x + 3 * kChunk + 1),
-                          Load(row + x + 3 * kChunk), 0xFFFF);
+                BurnMixed(row, flags, x + VECTOR_PIXELS, Left(c0, c1), c1, Load(below + x + VECTOR_PIXELS + 1),
+                          Load(row + x + VECTOR_PIXELS), 0xFFFF);
+                BurnMixed(row, flags, x + 2 * VECTOR_PIXELS, Left(c1, c2), c2, Load(below + x + 2 * VECTOR_PIXELS + 1),
+                          Load(row + x + 2 * VECTOR_PIXELS), 0xFFFF);
+                BurnMixed(row, flags, x + 3 * VECTOR_PIXELS, Left(c2, c3), c3, Load(below + x + 3 * VECTOR_PIXELS + 1),
+                          Load(row + x + 3 * VECTOR_PIXELS), 0xFFFF);
             }
         }
         prev = c3;
     }
-    for (; x < lastX; x += kChunk) {
+    for (; x < lastX; x += VECTOR_PIXELS) {
         c = Load(below + x);
         BurnSingle(row, flags, x, Left(prev, c), c, Load(below + x + 1), Load(row + x), 0xFFFF);
         prev = c;
@@ -190,7 +190,7 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
     // the last group) and up to the last group of the row: the bytes past them belong to the
     // next rows, which another band may be rewriting. The lanes left out are zero and
     // belong to groups that are neither stored nor flagged.
-    const __mmask64 inRow = ~__mmask64{0} >> (kChunk - (end - lastX));
+    const __mmask64 inRow = ~__mmask64{0} >> (VECTOR_PIXELS - (end - lastX));
     c = _mm512_maskz_loadu_epi8(inRow, below + lastX);
     BurnSingle(row, flags, lastX, Left(prev, c), c, _mm512_maskz_loadu_epi8(inRow, below + lastX + 1),
                _mm512_maskz_loadu_epi8(inRow, row + lastX), GroupsInRange(lastX, groups));

@@ -32,10 +32,10 @@ namespace {
 //   the row below the AVX-512 kernel reads 64 bytes (it keeps only the last, in a group
 //   outside the pass): for a copy, the end of the copy before it.
 
-constexpr int32_t kMaxBands = 16;
-constexpr int32_t kMinBandRows = 32;      // thinner bands cost more in copies than they save
-constexpr int32_t kMaxBandRows = 2048;    // taller buffers are burned on one thread
-constexpr int32_t kMaxBandPitch = 8320;   // wider rows likewise
+constexpr int32_t MAX_BANDS = 16;
+constexpr int32_t MIN_BAND_ROWS = 32;      // thinner bands cost more in copies than they save
+constexpr int32_t MAX_BAND_ROWS = 2048;    // taller buffers are burned on one thread
+constexpr int32_t MAX_BAND_PITCH = 8320;   // wider rows likewise
 
 // One banded pass: the spark of each row (column, and heat when it fires), the bands, the
 // copy of the row under each band but the last, and each band's flags. The round's
@@ -45,11 +45,11 @@ struct BandedPass {
     uint8_t* bits;
     std::ptrdiff_t pitch;
     int32_t groups, lastSpark, bands;
-    int32_t column[kMaxBandRows];
-    uint8_t heat[kMaxBandRows];  // 2v when the row's spark fires, else 0
-    int32_t firstRow[kMaxBands + 1];
-    alignas(64) uint8_t under[kMaxBands][kMaxBandPitch];
-    alignas(64) uint8_t flags[kMaxBands][BURN_GROUPS];
+    int32_t column[MAX_BAND_ROWS];
+    uint8_t heat[MAX_BAND_ROWS];  // 2v when the row's spark fires, else 0
+    int32_t firstRow[MAX_BANDS + 1];
+    alignas(64) uint8_t under[MAX_BANDS][MAX_BAND_PITCH];
+    alignas(64) uint8_t flags[MAX_BANDS][BURN_GROUPS];
 };
 
 bool SparkFires(const BandedPass& pass, int32_t y) { return y >= 3 && y <= pass.lastSpark && pass.heat[y] != 0; }
@@ -79,7 +79,7 @@ void BurnBand(void* context, int32_t b, int32_t) {
 
 // Whether the banded pass can run, and on how many threads.
 int32_t BurnThreads() {
-    if (simHeight - 4 < 2 * kMinBandRows || simHeight > kMaxBandRows || lockInfo.pitch > kMaxBandPitch ||
+    if (simHeight - 4 < 2 * MIN_BAND_ROWS || simHeight > MAX_BAND_ROWS || lockInfo.pitch > MAX_BAND_PITCH ||
         lockInfo.pitch < lockInfo.width || simWidth < 10)
         return 1;
     return RoundThreads();
@@ -103,8 +103,8 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
     }
     const int32_t rows = simHeight - 4;  // rows 2 .. simHeight-3
     int32_t bands = 2 * threads;
-    if (bands > rows / kMinBandRows) bands = rows / kMinBandRows;
-    if (bands > kMaxBands) bands = kMaxBands;
+    if (bands > rows / MIN_BAND_ROWS) bands = rows / MIN_BAND_ROWS;
+    if (bands > MAX_BANDS) bands = MAX_BANDS;
     pass.bands = bands;
     for (int32_t b = 0; b <= bands; ++b) pass.firstRow[b] = 2 + rows * b / bands;
     std::memcpy(pass.flags[0], burnActive, BURN_GROUPS);

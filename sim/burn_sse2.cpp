@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kChunk = 16;          // pixels per vector
-constexpr int32_t kBlock = 4 * kChunk;  // pixels per block test
+constexpr int32_t VECTOR_PIXELS = 16;                // pixels per vector
+constexpr int32_t BLOCK_PIXELS = 4 * VECTOR_PIXELS;  // pixels per block test
 
 // A load kept in a register (GCC would otherwise load each input once per use).
 inline __m128i Load(const uint8_t* p) {
@@ -89,13 +89,13 @@ inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x, __m128i c) {
 bool RowIsCold(const uint8_t* below, const uint8_t* flags, int32_t end) {
     __m128i any = _mm_setzero_si128();
     int32_t x = 4;
-    for (; x + kBlock <= end; x += kBlock) {
-        any = _mm_or_si128(_mm_or_si128(Load(below + x), Load(below + x + kChunk)),
-                           _mm_or_si128(Load(below + x + 2 * kChunk), Load(below + x + 3 * kChunk)));
+    for (; x + BLOCK_PIXELS <= end; x += BLOCK_PIXELS) {
+        any = _mm_or_si128(_mm_or_si128(Load(below + x), Load(below + x + VECTOR_PIXELS)),
+                           _mm_or_si128(Load(below + x + 2 * VECTOR_PIXELS), Load(below + x + 3 * VECTOR_PIXELS)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return false;
     }
-    for (; x + kChunk <= end; x += kChunk) any = _mm_or_si128(any, Load(below + x));
-    any = _mm_or_si128(any, Load(below + end - kChunk));
+    for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) any = _mm_or_si128(any, Load(below + x));
+    any = _mm_or_si128(any, Load(below + end - VECTOR_PIXELS));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return false;
     uint32_t f = 0, part;
     const int32_t last = end / 4 - 1;  // flags 1 .. last, at least four of them
@@ -112,19 +112,19 @@ bool RowIsCold(const uint8_t* below, const uint8_t* flags, int32_t end) {
 void BurnRowSse2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups) {
     const int32_t begin = 4;
     const int32_t end = 4 * (groups - 1);  // one past the last pixel of group groups-2
-    if (end - begin < kChunk) {
+    if (end - begin < VECTOR_PIXELS) {
         BurnGroupsScalar(row, below, flags, 1, groups - 2);
         return;
     }
     if (RowIsCold(below, flags, end)) return;
-    const int32_t lastX = end - kChunk;
+    const int32_t lastX = end - VECTOR_PIXELS;
     const Chunk tail = BurnChunk(row, below, flags, lastX, Load(below + lastX));
     int32_t x = begin;
-    for (; x + kBlock <= end; x += kBlock) {
+    for (; x + BLOCK_PIXELS <= end; x += BLOCK_PIXELS) {
         const __m128i c0 = Load(below + x);
-        const __m128i c1 = Load(below + x + kChunk);
-        const __m128i c2 = Load(below + x + 2 * kChunk);
-        const __m128i c3 = Load(below + x + 3 * kChunk);
+        const __m128i c1 = Load(below + x + VECTOR_PIXELS);
+        const __m128i c2 = Load(below + x + 2 * VECTOR_PIXELS);
+        const __m128i c3 = Load(below + x + 3 * VECTOR_PIXELS);
         const __m128i zero = _mm_setzero_si128();
         const __m128i anyCold = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi32(c0, zero), _mm_cmpeq_epi32(c1, zero)),
@@ -132,18 +132,18 @@ void BurnRowSse2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t gro
         if (_mm_movemask_epi8(anyCold) == 0) {
             // All sixteen groups below are warm: all are updated and all flags become 1.
             BurnWarm(row, below, x, c0);
-            BurnWarm(row, below, x + kChunk, c1);
-            BurnWarm(row, below, x + 2 * kChunk, c2);
-            BurnWarm(row, below, x + 3 * kChunk, c3);
+            BurnWarm(row, below, x + VECTOR_PIXELS, c1);
+            BurnWarm(row, below, x + 2 * VECTOR_PIXELS, c2);
+            BurnWarm(row, below, x + 3 * VECTOR_PIXELS, c3);
             Store(flags + x / 4, _mm_set1_epi8(1));
             continue;
         }
         Commit(row, flags, x, BurnChunk(row, below, flags, x, c0));
-        Commit(row, flags, x + kChunk, BurnChunk(row, below, flags, x + kChunk, c1));
-        Commit(row, flags, x + 2 * kChunk, BurnChunk(row, below, flags, x + 2 * kChunk, c2));
-        Commit(row, flags, x + 3 * kChunk, BurnChunk(row, below, flags, x + 3 * kChunk, c3));
+        Commit(row, flags, x + VECTOR_PIXELS, BurnChunk(row, below, flags, x + VECTOR_PIXELS, c1));
+        Commit(row, flags, x + 2 * VECTOR_PIXELS, BurnChunk(row, below, flags, x + 2 * VECTOR_PIXELS, c2));
+        Commit(row, flags, x + 3 * VECTOR_PIXELS, BurnChunk(row, below, flags, x + 3 * VECTOR_PIXELS, c3));
     }
-    for (; x + kChunk <= end; x += kChunk) {
+    for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) {
         Commit(row, flags, x, BurnChunk(row, below, flags, x, Load(below + x)));
     }
     if (x < end) Commit(row, flags, lastX, tail);

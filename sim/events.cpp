@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double KICK_FACTOR = 40;
-constexpr double HALF_TURN = 3.14159;
 constexpr double SPREAD_SCALE = 0.0002;  // turns RandomSpread() into -1 .. just under 1
 
 // rand() % range with one draw. A simulation area too small to hold the inner box has no

@@ -15,8 +15,6 @@ namespace particle_rules {
 
 constexpr double STEER_GAIN = 0.05;    // share of the heading error corrected per frame
 constexpr double RESTART_SPEED = 2.0;  // speed given to a standing particle that steers
-constexpr double HALF_TURN = 3.14159;  // wraps angles (deliberately not pi in full)
-constexpr double FULL_TURN = 6.28318;
 constexpr double IDLE_STEP = 0.01;
 constexpr double BOUNCE_DAMPING = 0.95;
 
@@ -45,7 +43,7 @@ inline void AssignTarget(int32_t j, int32_t mask, int32_t gravity) {
     }
 }
 
-// Steps 1 and 2 of one particle's motion: the start of its trail, and gravity.
+// The start of one particle's motion: the start of its trail, and gravity.
 inline void StartMotion(Particle& p) {
     p.prevX = p.x;
     p.prevY = p.y;
@@ -55,7 +53,7 @@ inline void StartMotion(Particle& p) {
     }
 }
 
-// Step 3, steering: the velocity turns 5% of the way from its heading towards the target,
+// Steering: the velocity turns 5% of the way from its heading towards the target,
 // keeping its speed. It comes in two parts around the sine and cosine of the new heading,
 // so that a block of particles can take all its trigonometry eight at a time between them.
 //
@@ -82,9 +80,9 @@ inline void SteerAlong(Particle& p, double vx, double vy, double sine, double co
 // Borders crossed by this frame's move, one bit per border test, in their order.
 enum : uint8_t { HIT_LEFT = 1, HIT_RIGHT = 2, HIT_TOP = 4, HIT_BOTTOM = 8 };
 
-// Step 4 and the positions of step 5: the four border tests in their fixed order, which
-// read only positions, and the positions they set. The velocities and the draws are
-// ApplyBounces'.
+// The move and the border clamps: the position advances by the velocity, then the four
+// border tests, in their fixed order, read only positions and clamp them. The bounces'
+// velocities and draws are ApplyBounces'.
 inline uint8_t MoveAndClamp(Particle& p) {
     p.x += p.vx;
     p.y += p.vy;

@@ -23,28 +23,28 @@ constexpr int32_t THREADED_MINIMUM = 1024;
 
 // Rows of the frame counted for the split into bands; taller frames count the rest in the
 // last one (which only makes the split less even).
-constexpr int32_t kCountedRows = 2048;
+constexpr int32_t COUNTED_ROWS = 2048;
 
 // Particles per item of the first half; one band of rows per thread in the second, none
-// lower than kMinBandRows: a trail that crosses into a second band is walked once for each,
+// lower than MIN_BAND_ROWS: a trail that crosses into a second band is walked once for each,
 // which costs more than an uneven split once bands get as thin as trails are long.
-constexpr int32_t kChunk = 512;
-static_assert((MAX_PARTICLES + kChunk - 1) / kChunk <= MAX_ROUND_ITEMS, "a round holds every chunk");
+constexpr int32_t CHUNK_PARTICLES = 512;
+static_assert((MAX_PARTICLES + CHUNK_PARTICLES - 1) / CHUNK_PARTICLES <= MAX_ROUND_ITEMS, "a round holds every chunk");
 static_assert(MAX_ROUND_THREADS <= MAX_ROUND_ITEMS, "a round holds every band");
-constexpr int32_t kMaxBands = MAX_ROUND_THREADS;
-constexpr int32_t kMinBandRows = 48;
+constexpr int32_t MAX_BANDS = MAX_ROUND_THREADS;
+constexpr int32_t MIN_BAND_ROWS = 48;
 
-int32_t CountedRows() { return simHeight < 1 ? 1 : simHeight > kCountedRows ? kCountedRows : simHeight; }
+int32_t CountedRows() { return simHeight < 1 ? 1 : simHeight > COUNTED_ROWS ? COUNTED_ROWS : simHeight; }
 
-int32_t ChunkCount(int32_t live) { return (live + kChunk - 1) / kChunk; }
+int32_t ChunkCount(int32_t live) { return (live + CHUNK_PARTICLES - 1) / CHUNK_PARTICLES; }
 
 // The particles of one chunk: first .. last-1.
 struct ChunkRange {
     int32_t first, last;
 };
 ChunkRange ChunkOf(int32_t chunk, int32_t live) {
-    const int32_t first = chunk * kChunk;
-    return {first, live - first < kChunk ? live : first + kChunk};
+    const int32_t first = chunk * CHUNK_PARTICLES;
+    return {first, live - first < CHUNK_PARTICLES ? live : first + CHUNK_PARTICLES};
 }
 
 // ---- Targets ----------------------------------------------------------------------------
@@ -77,25 +77,26 @@ struct MotionRound {
     int32_t bands;
     uint8_t hits[MAX_PARTICLES];
     TrailLine lines[MAX_PARTICLES];  // the trails, kept apart so that drawing reads no records
-    int32_t rowCounts[MAX_ROUND_THREADS][kCountedRows];
-    int32_t bandFirst[kMaxBands + 1];
+    int32_t rowCounts[MAX_ROUND_THREADS][COUNTED_ROWS];
+    int32_t bandFirst[MAX_BANDS + 1];
 };
 
-// Steps 1 to 5 (without the bounces' velocities) for one chunk of particles, steering a
-// block at a time: their arctangents, sines and cosines go through the array forms, which
-// give the bits of the scalar ones eight lanes at a time, between the two parts of the
-// steering rule.
+// The whole motion but the bounces' velocities for one chunk of particles: the start of
+// each trail, gravity, steering, the move and the border clamps. Steering goes a block at
+// a time: the arctangents, sines and cosines go through the array forms, which give the
+// bits of the scalar ones eight lanes at a time, between the two parts of the steering rule.
 void AdvanceChunk(void* context, int32_t chunk, int32_t thread) {
     MotionRound& shared = *static_cast<MotionRound*>(context);
     const ChunkRange range = ChunkOf(chunk, shared.live);
     int32_t* const counts = shared.rowCounts[thread];
     const int32_t countedRows = CountedRows();
-    constexpr int32_t kBlock = 64;
-    int32_t steered[kBlock];
-    double vx[kBlock], vy[kBlock], dx[kBlock], dy[kBlock];
-    double heading[kBlock], bearing[kBlock], turned[kBlock], sine[kBlock], cosine[kBlock];
-    for (int32_t start = range.first; start < range.last; start += kBlock) {
-        const int32_t end = range.last - start < kBlock ? range.last : start + kBlock;
+    constexpr int32_t BLOCK_PARTICLES = 64;
+    int32_t steered[BLOCK_PARTICLES];
+    double vx[BLOCK_PARTICLES], vy[BLOCK_PARTICLES], dx[BLOCK_PARTICLES], dy[BLOCK_PARTICLES];
+    double heading[BLOCK_PARTICLES], bearing[BLOCK_PARTICLES], turned[BLOCK_PARTICLES];
+    double sine[BLOCK_PARTICLES], cosine[BLOCK_PARTICLES];
+    for (int32_t start = range.first; start < range.last; start += BLOCK_PARTICLES) {
+        const int32_t end = range.last - start < BLOCK_PARTICLES ? range.last : start + BLOCK_PARTICLES;
         int32_t n = 0;
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
@@ -118,13 +119,13 @@ void AdvanceChunk(void* context, int32_t chunk, int32_t thread) {
         // The trail ends go to the shared array a block at a time, in one copy. Each band's
         // thread reads all of them, so by the next frame every line of that array sits in
         // other cores' caches, and a store to it waits until they let go of it. Spread one
-        // by one between the particles' arithmetic, those waits took about a quarter of this
-        // half's time on 4 threads; made in one burst, they overlap. The bounces and the row
-        // counts wait for the block's end too: a store through the context might land on any
-        // particle, and the records would be read again after each (about 70 us a frame on
-        // one thread).
-        TrailLine ends[kBlock];
-        uint8_t hits[kBlock];
+        // by one between the particles' arithmetic, those waits took a good share of this
+        // half's time on several threads; made in one burst, they overlap. The bounces and
+        // the row counts wait for the block's end too: a store through the context might land
+        // on any particle, and the records would be read again after each, which shows even
+        // on one thread (docs/performance.md).
+        TrailLine ends[BLOCK_PARTICLES];
+        uint8_t hits[BLOCK_PARTICLES];
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
             hits[j - start] = MoveAndClamp(p);
@@ -171,10 +172,10 @@ void MeetHalves(void* context, int32_t threads) {
     shared.bandFirst[bands] = simHeight > countedRows ? simHeight : countedRows;
     // Thin bands are widened, downwards first and then, at the bottom, upwards.
     for (int32_t b = 1; b < bands; ++b) {
-        if (shared.bandFirst[b] < shared.bandFirst[b - 1] + kMinBandRows) shared.bandFirst[b] = shared.bandFirst[b - 1] + kMinBandRows;
+        if (shared.bandFirst[b] < shared.bandFirst[b - 1] + MIN_BAND_ROWS) shared.bandFirst[b] = shared.bandFirst[b - 1] + MIN_BAND_ROWS;
     }
     for (int32_t b = bands - 1; b > 0; --b) {
-        if (shared.bandFirst[b] > shared.bandFirst[b + 1] - kMinBandRows) shared.bandFirst[b] = shared.bandFirst[b + 1] - kMinBandRows;
+        if (shared.bandFirst[b] > shared.bandFirst[b + 1] - MIN_BAND_ROWS) shared.bandFirst[b] = shared.bandFirst[b + 1] - MIN_BAND_ROWS;
         if (shared.bandFirst[b] < 0) shared.bandFirst[b] = 0;
     }
 }
@@ -186,10 +187,10 @@ void DrawBand(void* context, int32_t band, int32_t) {
     if (first >= last) return;
     // Which trails reach the band is gathered first without branches (a band holds an
     // unpredictable mix of the particles), a block at a time.
-    constexpr int32_t kBlock = 256;
-    int32_t touching[kBlock];
-    for (int32_t start = 0; start < shared.live; start += kBlock) {
-        const int32_t end = shared.live - start < kBlock ? shared.live : start + kBlock;
+    constexpr int32_t BLOCK_PARTICLES = 256;
+    int32_t touching[BLOCK_PARTICLES];
+    for (int32_t start = 0; start < shared.live; start += BLOCK_PARTICLES) {
+        const int32_t end = shared.live - start < BLOCK_PARTICLES ? shared.live : start + BLOCK_PARTICLES;
         int32_t n = 0;
         for (int32_t j = start; j < end; ++j) {
             const TrailLine& line = shared.lines[j];

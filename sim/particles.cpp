@@ -12,7 +12,7 @@ using namespace particle_rules;
 
 namespace {
 
-// Step 3 for one particle, with the scalar trig.
+// Steering of one particle, with the scalar trig.
 void Steer(Particle& p) {
     const double dx = p.targetX - p.x;
     const double dy = p.targetY - p.y;

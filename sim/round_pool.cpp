@@ -4,7 +4,7 @@
 // round's number, so a worker still busy with an old round can never take a new one's
 // items. First-half items of an owned job go to their own thread (item % threads) while it
 // keeps up: the particles of a chunk then stay in one core's caches from the targets to
-// the motion, frame after frame. Once a round is kStealAfter old, or for jobs without
+// the motion, frame after frame. Once a round is STEAL_AFTER old, or for jobs without
 // owners, any thread takes what is left, so a worker that wakes late (a sleeping core can
 // take a long while on a busy machine) only takes fewer items instead of holding others up.
 #include "sim/round_pool.h"
@@ -21,16 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kMaxThreads = MAX_ROUND_THREADS;
-constexpr int32_t kMaxItems = MAX_ROUND_ITEMS;
+constexpr int32_t MAX_THREADS = MAX_ROUND_THREADS;
+constexpr int32_t MAX_ITEMS = MAX_ROUND_ITEMS;
 // How long an owned item waits for its own thread before another may take it.
-constexpr auto kStealAfter = std::chrono::microseconds(50);
+constexpr auto STEAL_AFTER = std::chrono::microseconds(50);
 // How long a worker looks out for the next round before it sleeps. A frame's rounds (the
-// targets, the motion, the burn) come a few microseconds apart; waking a sleeping worker costs
-// the waker tens of microseconds and the worker often a hundred or more. Longer spins
-// were tried: on the shared virtual machines this runs on, threads that spin for
-// milliseconds lose their cores for whole rounds at a time.
-constexpr auto kSpinAfterRound = std::chrono::microseconds(250);
+// targets, the motion, the burn) follow each other closely, and waking a sleeping worker
+// takes the waker, and the worker still more, far longer than the gap between two. Much
+// longer spins were tried: on the shared virtual machines this runs on, threads that spin
+// that long lose their cores for whole rounds at a time (docs/performance.md).
+constexpr auto SPIN_AFTER_ROUND = std::chrono::microseconds(250);
 
 // One turn of a spin loop: tells the core (and its other hardware thread) that this one
 // is only waiting.
@@ -55,7 +55,7 @@ void WaitFor(Ready ready) {
 // One half of a round: its items, each open (2 * round) or claimed (2 * round + 1) in its
 // word, and how many are done.
 struct Half {
-    std::atomic<uint64_t> state[kMaxItems] = {};
+    std::atomic<uint64_t> state[MAX_ITEMS] = {};
     std::atomic<int32_t> done{0};
     std::atomic<int32_t> items{0};
     std::atomic<uint32_t> round{0};
@@ -89,7 +89,7 @@ public:
     }
 
     void SetThreads(int32_t threads) {
-        threads = threads < 1 ? 1 : threads > kMaxThreads ? kMaxThreads : threads;
+        threads = threads < 1 ? 1 : threads > MAX_THREADS ? MAX_THREADS : threads;
         std::lock_guard<std::mutex> hold(mutex_);
         for (; started_ < threads - 1; ++started_) workers_[started_] = std::thread([this, i = started_] { Work(i + 1); });
         threads_ = threads;
@@ -114,8 +114,9 @@ public:
         first_.Start(round, firstItems);
         second_.Start(round, secondItems);
         posted_.store(round);
-        // One sleeper is woken here and each woken worker wakes the next: a wake-up costs the
-        // waker tens of microseconds, which the caller would otherwise pay once per worker.
+        // One sleeper is woken here and each woken worker wakes the next: a wake-up is slow
+        // for the waker, and the caller would otherwise pay it once per worker
+        // (docs/performance.md).
         {
             std::lock_guard<std::mutex> hold(mutex_);
             if (sleepers_ > 0) wake_.notify_one();
@@ -130,7 +131,7 @@ private:
     bool MayTakeAny(const RoundJob& job) const {
         if (!job.ownedItems) return true;
         const Clock::duration age(Clock::now().time_since_epoch().count() - postedAt_.load(std::memory_order_relaxed));
-        return age >= kStealAfter;
+        return age >= STEAL_AFTER;
     }
 
     // Runs first-half item i when this thread claims it; the thread finishing the last one
@@ -177,7 +178,7 @@ private:
     void Work(int32_t index) {
         uint32_t seen = 0;
         for (;;) {
-            const Clock::time_point spinUntil = Clock::now() + kSpinAfterRound;
+            const Clock::time_point spinUntil = Clock::now() + SPIN_AFTER_ROUND;
             for (int32_t spins = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spins) {
                 Relax();
                 if ((spins & 63) != 63 || Clock::now() < spinUntil) continue;
@@ -202,7 +203,7 @@ private:
 
     std::mutex mutex_;  // guards the thread list and the sleepers; rounds need no lock
     std::condition_variable wake_;
-    std::thread workers_[kMaxThreads - 1];
+    std::thread workers_[MAX_THREADS - 1];
     int32_t started_ = 0;   // workers running
     int32_t threads_ = 0;   // threads sharing a round, the caller included; 0 until chosen
     int32_t sleepers_ = 0;  // workers asleep on wake_
@@ -229,8 +230,8 @@ Pool& ThePool() {
 }  // namespace
 
 void RunRound(const RoundJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
-    firstItems = firstItems < 1 ? 1 : firstItems > kMaxItems ? kMaxItems : firstItems;
-    secondItems = secondItems < 0 ? 0 : secondItems > kMaxItems ? kMaxItems : secondItems;
+    firstItems = firstItems < 1 ? 1 : firstItems > MAX_ITEMS ? MAX_ITEMS : firstItems;
+    secondItems = secondItems < 0 ? 0 : secondItems > MAX_ITEMS ? MAX_ITEMS : secondItems;
     const int32_t available = ThePool().Threads();
     threads = threads > available ? available : threads;
     if (threads <= 1) {

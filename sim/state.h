@@ -49,9 +49,14 @@ extern int32_t burnTicks, kindleTicks, particleTicks, blitTicks;
 
 // ---- Constants ----
 constexpr int32_t MAX_PARTICLES = 10000;
-constexpr double noiseStep = 0.03;            // noise spacing along x and advance per frame
-constexpr const char* programTitle = "Cinderwick";  // main window class name and caption
-constexpr int32_t BURN_GROUPS = 2048;         // capacity of burnActive (4-pixel groups)
+constexpr double NOISE_STEP = 0.03;                  // noise spacing along x and advance per frame
+constexpr const char* PROGRAM_TITLE = "Cinderwick";  // main window class name and caption
+constexpr int32_t BURN_GROUPS = 2048;                // capacity of burnActive (4-pixel groups)
+
+// Angles in radians: steering and the idle angle wrap past HALF_TURN by FULL_TURN, and the
+// events spread their directions over HALF_TURN either way. Deliberately not pi in full.
+constexpr double HALF_TURN = 3.14159;
+constexpr double FULL_TURN = 6.28318;
 
 constexpr int32_t PARTICLE_GRAVITY = 1;  // flags bit 0: gravity is added to the velocity
 constexpr int32_t PARTICLE_FOLLOW = 2;   // flags bit 1: the particle steers to its target

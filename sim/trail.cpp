@@ -21,10 +21,10 @@ inline T PickBySign(int32_t e, T notNegative, T negative) {
 #endif
 }
 
-// One trail, stepped along its major axis. With kClip, only pixels on rows first .. last-1
+// One trail, stepped along its major axis. With CLIPPED, only pixels on rows first .. last-1
 // are written (the caller draws the other rows elsewhere); without, every pixel is, and no
 // pixel is tested.
-template <bool kClip>
+template <bool CLIPPED>
 void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int32_t last) {
     int32_t px = line.px, py = line.py;
     int32_t dx = line.cx - px, dy = line.cy - py;
@@ -62,7 +62,7 @@ void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int3
     const int32_t stepBack = m - n;  // the next e + m after a minor step
     int32_t e = m - n;
     for (int32_t i = 0; i <= n; ++i) {
-        if (kClip) {
+        if (CLIPPED) {
             if (row >= first && row < last) p[0] = centre;
             if (row - sideRows >= first && row - sideRows < last) p[-sideOffset] = side;
             if (row + sideRows >= first && row + sideRows < last) p[sideOffset] = side;
@@ -72,7 +72,7 @@ void Walk(const LockedBuffer& buffer, const TrailLine& line, int32_t first, int3
             p[sideOffset] = side;
         }
         p = PickBySign(e, p + bothSteps, p + majorStep);
-        if (kClip) row = PickBySign(e, row + bothRows, row + majorRows);
+        if (CLIPPED) row = PickBySign(e, row + bothRows, row + majorRows);
         e = PickBySign(e, e + stepBack, e + m);
     }
 }

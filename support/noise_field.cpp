@@ -77,9 +77,9 @@ double NoiseField::Sample(double x, double y, int32_t lastOctave, int32_t period
         const double row0 = c00 * (1 - cx.weight) + c10 * cx.weight;
         const double row1 = c01 * (1 - cx.weight) + c11 * cx.weight;
         const double n = row0 * (1 - cy.weight) + row1 * cy.weight;
-        sum = sum + n * octaveAmplitude[k];
+        sum = sum + n * OCTAVE_AMPLITUDE[k];
         x = (x + 7) * 2;
         y = (y + 7) * 2;
     }
-    return sum * octaveNormalizer[lastOctave];
+    return sum * OCTAVE_NORMALIZER[lastOctave];
 }

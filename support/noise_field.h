@@ -30,11 +30,11 @@ public:
     double latticeValue[256] = {};  // random values in [0, 1]
 
     // 2^-k: the weight of octave k.
-    static constexpr double octaveAmplitude[7] = {
+    static constexpr double OCTAVE_AMPLITUDE[7] = {
         1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625,
     };
     // 1 / (sum of the weights of octaves 0..k): keeps the sum within [0, 1].
-    static constexpr double octaveNormalizer[7] = {
+    static constexpr double OCTAVE_NORMALIZER[7] = {
         1.0,
         0.6666666666666666,
         0.5714285714285714,

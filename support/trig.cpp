@@ -85,9 +85,9 @@ constexpr uint32_t TWO_OVER_PI_BITS[40] = {
     // Adding 1.5 * 2^52 rounds the quotient to an integer held in the low mantissa bits.
     const double shifted = ax * TWO_OVER_PI + 0x1.8p52;
     const double kd = shifted - 0x1.8p52;
-    uint64_t kBits;
-    std::memcpy(&kBits, &shifted, sizeof kBits);
-    const int k = int(kBits & 3);
+    uint64_t shiftedBits;
+    std::memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    const int k = int(shiftedBits & 3);
     const double t = ax - kd * PIO2_PART1;  // exact: both terms lie within a factor two
     const double w = kd * PIO2_PART2;
     const double h = t - w;

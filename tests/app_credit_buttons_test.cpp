@@ -42,8 +42,8 @@ TEST_F(ControlDialogTest, CreditButtonsOpenTheirAddressesAndChangeNoSetting) {
     std::ifstream in(record);
     std::stringstream opened;
     opened << in.rdbuf();
-    EXPECT_EQ(opened.str(), std::string(authorMailLink) + "\n" + makerWebPage + "\n");
-    EXPECT_EQ(std::string(authorMailLink).rfind("mailto:", 0), 0u);
+    EXPECT_EQ(opened.str(), std::string(AUTHOR_MAIL_LINK) + "\n" + MAKER_WEB_PAGE + "\n");
+    EXPECT_EQ(std::string(AUTHOR_MAIL_LINK).rfind("mailto:", 0), 0u);
     std::remove(record.c_str());
     std::remove(script.c_str());
     rmdir(folder);

@@ -294,7 +294,7 @@ size_t VisibleBytes(const BlitCase& c, int ww, int wh) {
 // aligned and misaligned starts, clipped, enlarged twice, and with rows or columns repeated.
 TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     // Rows enough for an unscaled blit of the whole section to stream.
-    constexpr int kSw = 1280, kSh = static_cast<int>(portable::kStreamedPresentBytes / (4 * kSw)) + 32;
+    constexpr int kSw = 1280, kSh = static_cast<int>(portable::STREAMED_PRESENT_BYTES / (4 * kSw)) + 32;
     constexpr int kHw = kSw / 2, kHh = kSh / 2 + 2;  // the part of the section enlarged twice
     // No frame, so that the client is 1344 pixels wide and rows lie whole 64-byte lines
     // apart, as the program's do: the enlarged rows then stream both at once.
@@ -318,7 +318,7 @@ TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
         {0, 0, 2 * kHw, kSh, 0, 0, kHw, kSh},                 // wider only
         {0, 0, kSw, 2 * kHh, 0, 0, kSw, kHh},                 // taller only: rows repeated
     };
-    for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), portable::kStreamedPresentBytes) << c.x << "," << c.y;
+    for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), portable::STREAMED_PRESENT_BYTES) << c.x << "," << c.y;
     ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
     DestroyWindow(window);
 }

@@ -46,8 +46,8 @@ TEST_F(NoiseFieldTest, SeedZeroTables) {
 
 TEST_F(NoiseFieldTest, OctaveTables) {
     for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(NoiseField::octaveAmplitude[k], std::ldexp(1.0, -k));
-        EXPECT_EQ(NoiseField::octaveNormalizer[k], 1.0 / (2.0 - std::ldexp(1.0, -k)));
+        EXPECT_EQ(NoiseField::OCTAVE_AMPLITUDE[k], std::ldexp(1.0, -k));
+        EXPECT_EQ(NoiseField::OCTAVE_NORMALIZER[k], 1.0 / (2.0 - std::ldexp(1.0, -k)));
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F(NoiseFieldTest, OctavesMatchTheClosedForm) {
             const double wx = smooth(ox - ix), wy = smooth(oy - iy);
             const double row0 = Lattice(ix, iy) * (1 - wx) + Lattice(ix + 1, iy) * wx;
             const double row1 = Lattice(ix, iy + 1) * (1 - wx) + Lattice(ix + 1, iy + 1) * wx;
-            sum = sum + (row0 * (1 - wy) + row1 * wy) * NoiseField::octaveAmplitude[k];
+            sum = sum + (row0 * (1 - wy) + row1 * wy) * NoiseField::OCTAVE_AMPLITUDE[k];
         }
-        ASSERT_EQ(noise.Sample(x, y, last, 0, 0), sum * NoiseField::octaveNormalizer[last])
+        ASSERT_EQ(noise.Sample(x, y, last, 0, 0), sum * NoiseField::OCTAVE_NORMALIZER[last])
             << x << "," << y << " octaves to " << last;
     }
 }

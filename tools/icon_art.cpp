@@ -133,16 +133,16 @@ std::vector<uint8_t> BuildImage(const IconImageFormat& format) {
 }  // namespace
 
 std::vector<uint8_t> BuildProgramIcon() {
-    constexpr int count = sizeof PROGRAM_ICON_IMAGES / sizeof PROGRAM_ICON_IMAGES[0];
+    constexpr int IMAGE_COUNT = sizeof PROGRAM_ICON_IMAGES / sizeof PROGRAM_ICON_IMAGES[0];
     std::vector<std::vector<uint8_t>> images;
     for (const IconImageFormat& format : PROGRAM_ICON_IMAGES) images.push_back(BuildImage(format));
 
     std::vector<uint8_t> file;
     PutWord(&file, 0);  // reserved
     PutWord(&file, 1);  // type: icon
-    PutWord(&file, count);
-    uint32_t offset = 6 + 16 * count;
-    for (int i = 0; i < count; ++i) {
+    PutWord(&file, IMAGE_COUNT);
+    uint32_t offset = 6 + 16 * IMAGE_COUNT;
+    for (int i = 0; i < IMAGE_COUNT; ++i) {
         const IconImageFormat& format = PROGRAM_ICON_IMAGES[i];
         file.push_back(static_cast<uint8_t>(format.size));
         file.push_back(static_cast<uint8_t>(format.size));

@@ -13,8 +13,8 @@ namespace {
 
 // Rows of every surface start on a 64-byte boundary, so a surface's pitch can exceed its
 // width, as many drivers' do.
-constexpr int32_t kPitchAlignment = 64;
-constexpr int32_t kLargestSurface = 16384;
+constexpr int32_t PITCH_ALIGNMENT = 64;
+constexpr int32_t LARGEST_SURFACE = 16384;
 
 DirectDrawObject* LiveDirectDraw(IDirectDraw* object) {
     const std::vector<DirectDrawObject*>& all = Layer().directDraws;
@@ -193,7 +193,7 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
     if (!LiveDirectDraw(this)) return DDERR_INVALIDOBJECT;
-    if (width > static_cast<DWORD>(kLargestSurface) || height > static_cast<DWORD>(kLargestSurface))
+    if (width > static_cast<DWORD>(LARGEST_SURFACE) || height > static_cast<DWORD>(LARGEST_SURFACE))
         return DDERR_INVALIDMODE;
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     const int32_t bpp = static_cast<int32_t>(bitsPerPixel);
@@ -233,8 +233,8 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* su
         }
     } else {
         if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
-        if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > static_cast<DWORD>(kLargestSurface) ||
-            desc->dwHeight > static_cast<DWORD>(kLargestSurface))
+        if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > static_cast<DWORD>(LARGEST_SURFACE) ||
+            desc->dwHeight > static_cast<DWORD>(LARGEST_SURFACE))
             return DDERR_INVALIDPARAMS;
         width = static_cast<int32_t>(desc->dwWidth);
         height = static_cast<int32_t>(desc->dwHeight);
@@ -254,7 +254,7 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* su
     created->width = width;
     created->height = height;
     created->bitsPerPixel = bpp;
-    created->pitch = ((width * (bpp / 8)) + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+    created->pitch = ((width * (bpp / 8)) + PITCH_ALIGNMENT - 1) / PITCH_ALIGNMENT * PITCH_ALIGNMENT;
     created->modeSerial = layer.modeSerial;
     created->bits = AllocatePixels(static_cast<size_t>(created->pitch) * height);
     if (!created->bits) {

@@ -41,10 +41,10 @@ constexpr int32_t LIST_PAGE = 8;
 ControlKind KindOf(const DialogItem& item) {
     uint16_t ordinal = item.classOrdinal;
     if (ordinal == 0 && item.className) {
-        static const struct { const char* name; uint16_t ordinal; } names[] = {
+        static const struct { const char* name; uint16_t ordinal; } CLASS_NAMES[] = {
             {"BUTTON", CLASS_ORDINAL_BUTTON}, {"EDIT", CLASS_ORDINAL_EDIT},
             {"STATIC", CLASS_ORDINAL_STATIC}, {"COMBOBOX", CLASS_ORDINAL_COMBOBOX}};
-        for (const auto& known : names) {
+        for (const auto& known : CLASS_NAMES) {
             if (std::strcmp(item.className, known.name) == 0) ordinal = known.ordinal;
         }
     }

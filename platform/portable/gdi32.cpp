@@ -13,7 +13,7 @@ using namespace portable;
 namespace {
 
 // The 20 static colours of the default palette: ten at each end of a 256-colour display.
-const PALETTEENTRY kStaticColors[20] = {
+const PALETTEENTRY STATIC_COLORS[20] = {
     {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
@@ -25,7 +25,7 @@ void MakeStockObjects() {
     if (layer.defaultPalette) return;
     layer.defaultPalette = new HPALETTE__;
     layer.defaultPalette->stock = true;
-    layer.defaultPalette->entries.assign(std::begin(kStaticColors), std::end(kStaticColors));
+    layer.defaultPalette->entries.assign(std::begin(STATIC_COLORS), std::end(STATIC_COLORS));
     layer.gdiObjects[layer.defaultPalette] = layer.defaultPalette;
     layer.defaultBitmap = new HBITMAP__;
     layer.defaultBitmap->stock = true;
@@ -41,7 +41,7 @@ void MakeStockObjects() {
 HDC TakeDeviceContextRecord() {
     HDC__* pooledDCs = Layer().pooledDCs;
     bool* pooledDCInUse = Layer().pooledDCInUse;
-    for (int i = 0; i < kPooledDCs; ++i) {
+    for (int i = 0; i < POOLED_DCS; ++i) {
         if (!pooledDCInUse[i]) {
             pooledDCInUse[i] = true;
             pooledDCs[i] = HDC__{};
@@ -54,7 +54,7 @@ HDC TakeDeviceContextRecord() {
 void GiveBackDeviceContextRecord(HDC dc) {
     HDC__* pooledDCs = Layer().pooledDCs;
     bool* pooledDCInUse = Layer().pooledDCInUse;
-    if (dc >= pooledDCs && dc < pooledDCs + kPooledDCs) {
+    if (dc >= pooledDCs && dc < pooledDCs + POOLED_DCS) {
         pooledDCInUse[dc - pooledDCs] = false;
     } else {
         delete dc;
@@ -79,7 +79,7 @@ HPALETTE FindPalette(HGDIOBJ object) {
 uint32_t Rgb(BYTE r, BYTE g, BYTE b) { return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b; }
 
 // Marks a destination pixel whose source lies outside the bitmap: it is left as it was.
-constexpr uint32_t kSkip = 0xFF000000u;
+constexpr uint32_t SKIP_PIXEL = 0xFF000000u;
 
 uint32_t SourcePixel(const HBITMAP__& bitmap, const uint32_t* lut, int32_t x, int32_t y) {
     const uint8_t* row = bitmap.bits + static_cast<size_t>(y) * bitmap.pitch;
@@ -128,7 +128,7 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
         for (int i = 0; i < width; ++i) {
             const int64_t sx = sourceX + (static_cast<int64_t>(2 * i + 1) * sourceWidth) / (2 * static_cast<int64_t>(width));
             const bool inside = sx >= 0 && sy >= 0 && sx < bitmap.width && sy < bitmap.height;
-            out[i] = inside ? SourcePixel(bitmap, lut, static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : kSkip;
+            out[i] = inside ? SourcePixel(bitmap, lut, static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : SKIP_PIXEL;
         }
     }
     if (dest->window) return WriteWindowPixels(dest->window, x, y, width, height, picture.data()) ? TRUE : FALSE;
@@ -140,7 +140,7 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
         for (int i = 0; i < width; ++i) {
             const int tx = x + i;
             const uint32_t pixel = picture[static_cast<size_t>(j) * width + i];
-            if (tx < 0 || tx >= target.width || pixel == kSkip) continue;
+            if (tx < 0 || tx >= target.width || pixel == SKIP_PIXEL) continue;
             std::memcpy(target.bits + static_cast<size_t>(ty) * target.pitch + 4 * static_cast<size_t>(tx), &pixel, 4);
         }
     }

@@ -92,13 +92,13 @@ inline int32_t PixelsToLine(const void* dst, int32_t pixelBytes) {
 
 inline bool AlignedTo(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
 
-// The first n pixels of v at p: a whole vector (streamed past the caches when kStream, which
+// The first n pixels of v at p: a whole vector (streamed past the caches when STREAMED, which
 // needs p on a 64-byte boundary), the first n words (n < 16) with an ordinary masked store,
 // or nothing.
-template <bool kStream>
+template <bool STREAMED>
 CINDER_VBMI inline void StoreFirst(uint32_t* p, __m512i v, int32_t n) {
     if (n >= 16) {
-        if constexpr (kStream) {
+        if constexpr (STREAMED) {
             _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
         } else {
             _mm512_storeu_si512(p, v);
@@ -109,13 +109,13 @@ CINDER_VBMI inline void StoreFirst(uint32_t* p, __m512i v, int32_t n) {
 }
 
 // The first n (<= 64) of 64 looked-up pixels at dst.
-template <bool kStream>
+template <bool STREAMED>
 CINDER_VBMI inline void StorePixels(uint32_t* dst, const Looked& px, int32_t n) {
-    for (int32_t k = 0; k < 4; ++k) StoreFirst<kStream>(dst + 16 * k, px.out[k], n - 16 * k);
+    for (int32_t k = 0; k < 4; ++k) StoreFirst<STREAMED>(dst + 16 * k, px.out[k], n - 16 * k);
 }
 
 // The first n (<= 64) of 64 looked-up pixels, each twice, at dst and at second when not null.
-template <bool kStream>
+template <bool STREAMED>
 CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const Looked& px, int32_t n) {
     const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
     const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
@@ -123,43 +123,43 @@ CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const 
         const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
         const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
         const int32_t left = 2 * (n - 16 * k);  // destination pixels from dst + 32k on
-        StoreFirst<kStream>(dst + 32 * k, a, left);
-        StoreFirst<kStream>(dst + 32 * k + 16, b, left - 16);
+        StoreFirst<STREAMED>(dst + 32 * k, a, left);
+        StoreFirst<STREAMED>(dst + 32 * k + 16, b, left - 16);
         if (second != nullptr) {
-            StoreFirst<kStream>(second + 32 * k, a, left);
-            StoreFirst<kStream>(second + 32 * k + 16, b, left - 16);
+            StoreFirst<STREAMED>(second + 32 * k, a, left);
+            StoreFirst<STREAMED>(second + 32 * k + 16, b, left - 16);
         }
     }
 }
 
 // Streaming: the pixels before the first 64-byte boundary with masked ordinary stores, then
 // every whole vector on a boundary; the last part vector of a row is masked too.
-template <bool kStream>
+template <bool STREAMED>
 CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
     const VectorPalette palette(table);
     int32_t i = 0;
-    if constexpr (kStream) {
+    if constexpr (STREAMED) {
         i = std::min(count, PixelsToLine(dst, 4));
         if (i > 0) StorePixels<false>(dst, palette.LookupFirst(src, i), i);
     }
-    for (; i + 64 <= count; i += 64) StorePixels<kStream>(dst + i, palette.Lookup(src + i), 64);
-    if (i < count) StorePixels<kStream>(dst + i, palette.LookupFirst(src + i, count - i), count - i);
+    for (; i + 64 <= count; i += 64) StorePixels<STREAMED>(dst + i, palette.Lookup(src + i), 64);
+    if (i < count) StorePixels<STREAMED>(dst + i, palette.LookupFirst(src + i, count - i), count - i);
 }
 
 // Streaming needs dst 8-byte aligned (a source pixel is 8 destination bytes) and second on
 // the same offset within a 64-byte line.
-template <bool kStream>
+template <bool STREAMED>
 CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
                                   int32_t count) {
     const VectorPalette palette(table);
     const auto at = [second](int32_t i) { return second != nullptr ? second + 2 * i : nullptr; };
     int32_t i = 0;
-    if constexpr (kStream) {
+    if constexpr (STREAMED) {
         i = std::min(count, PixelsToLine(dst, 8));
         if (i > 0) StorePixelsTwice<false>(dst, second, palette.LookupFirst(src, i), i);
     }
-    for (; i + 64 <= count; i += 64) StorePixelsTwice<kStream>(dst + 2 * i, at(i), palette.Lookup(src + i), 64);
-    if (i < count) StorePixelsTwice<kStream>(dst + 2 * i, at(i), palette.LookupFirst(src + i, count - i), count - i);
+    for (; i + 64 <= count; i += 64) StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.Lookup(src + i), 64);
+    if (i < count) StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.LookupFirst(src + i, count - i), count - i);
 }
 
 // Eight pixels per step, two colours per 64-bit store.

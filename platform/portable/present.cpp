@@ -44,7 +44,7 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     // never stream); a streamed row is converted again rather than copied, which would read
     // it back.
     const size_t bytes = 4 * static_cast<size_t>(count) * static_cast<size_t>(bottom - top);
-    const bool stream = scale != Scale::Other && bytes > kStreamedPresentBytes;
+    const bool stream = scale != Scale::Other && bytes > STREAMED_PRESENT_BYTES;
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* const pixels = static_cast<uint8_t*>(surface->pixels);

@@ -55,6 +55,6 @@ void FreeDeviceContext(HDC dc);
 
 // How many device contexts the layer keeps records for without the heap; a frame's GetDC
 // and ReleaseDC then allocate nothing.
-constexpr int kPooledDCs = 8;
+constexpr int POOLED_DCS = 8;
 
 }  // namespace portable

@@ -59,8 +59,8 @@ struct PortableLayer {
     std::unordered_map<void*, GdiObject*> gdiObjects;
     HPALETTE defaultPalette = nullptr;  // stock: the 20 static colours
     HBITMAP defaultBitmap = nullptr;    // stock: the 1 x 1 monochrome bitmap of new memory DCs
-    HDC__ pooledDCs[kPooledDCs];        // records handed out before any from the heap
-    bool pooledDCInUse[kPooledDCs] = {};
+    HDC__ pooledDCs[POOLED_DCS];        // records handed out before any from the heap
+    bool pooledDCInUse[POOLED_DCS] = {};
     std::vector<uint32_t> blitPicture;  // the general blit's converted rectangle, reused
 
     // ---- The present (present.cpp, palette_rows.cpp) ----

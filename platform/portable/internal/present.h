@@ -14,11 +14,10 @@ namespace portable {
 
 // Presents that write more bytes than this store past the caches (non-temporal stores).
 // Streamed stores run at one rate whether or not the destination is cached; ordinary ones
-// are faster while it stays cached. Measured here, ordinary stores were faster up to the
-// 21 MB of a 1280 x 1024 frame enlarged twice and streamed ones from the 31 MB of a
-// 1600 x 1200 frame enlarged twice (docs/performance.md), about where a surface no longer
-// fits the last-level cache.
-constexpr size_t kStreamedPresentBytes = size_t{24} << 20;
+// are faster while it stays cached. The bound lies between the largest present that was
+// faster with ordinary stores and the smallest that was faster streamed, about where a
+// surface no longer fits the last-level cache (docs/performance.md).
+constexpr size_t STREAMED_PRESENT_BYTES = size_t{24} << 20;
 
 // Copies the 8-bit bitmap's source rectangle (which lies wholly inside it) through its
 // colour table into the window's rectangle, scaled to the nearest pixel and clipped to the
