@@ -1,12 +1,14 @@
 # e2e-lib.sh -- what the end-to-end runs of cinderwick.exe under Wine share; sourced by them
 #
-# Each run gets its own X server of the size and depth it asks for, its own Wine prefix
-# (a hard-linked clone of the build's prefix, so that its wineserver and its idea of the
-# screen belong to it alone) and its own work folder with the Wine log and screenshots.
+# Each run gets its own X server of the size and depth it asks for (tools/xvfb.sh), its own
+# Wine prefix (a hard-linked clone of the build's prefix, so that its wineserver and its
+# idea of the screen belong to it alone) and its own work folder with the Wine log and
+# screenshots.
 # Everything it started is stopped on every way out.
 # Usage in a run: . e2e-lib.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
 
-e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_xvfb_pid="" e2e_wine_pid="" e2e_watchdog_pid=""
+e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_wine_pid="" e2e_watchdog_pid=""
+. "$(dirname "$0")/../../tools/xvfb.sh"
 
 e2e_log() { echo "[$e2e_name] $*"; }
 
@@ -40,43 +42,8 @@ e2e_cleanup() {
         WINEPREFIX="$e2e_work/prefix" wineserver -w 2>/dev/null || true
         rm -rf "$e2e_work/prefix"
     fi
-    if [ -n "$e2e_xvfb_pid" ]; then
-        kill "$e2e_xvfb_pid" 2>/dev/null || true
-        wait "$e2e_xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     exit "$status"
-}
-
-# Starts an Xvfb of the given geometry on the first free display from 400 on.
-e2e_start_xvfb() {
-    n=400
-    while [ $n -lt 500 ]; do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            # -noreset: the readiness check below is a client, and an X server resets
-            # when its last client leaves; a program connecting then finds no display.
-            Xvfb ":$n" -noreset -screen 0 "$1" -nolisten tcp >"$e2e_work/xvfb.log" 2>&1 &
-            e2e_xvfb_pid=$!
-            i=0
-            while [ $i -lt 100 ]; do
-                kill -0 "$e2e_xvfb_pid" 2>/dev/null || break
-                # The server that answers must be ours: its lock file holds its process id.
-                if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                    owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || true)
-                    [ "$owner" = "$e2e_xvfb_pid" ] || break
-                    export DISPLAY=":$n"
-                    return 0
-                fi
-                sleep 0.1
-                i=$((i + 1))
-            done
-            # Another server took the number first: try the next one.
-            kill "$e2e_xvfb_pid" 2>/dev/null || true
-            wait "$e2e_xvfb_pid" 2>/dev/null || true
-            e2e_xvfb_pid=""
-        fi
-        n=$((n + 1))
-    done
-    e2e_fail "no Xvfb could be started on displays 400 to 499"
 }
 
 e2e_begin() {
@@ -117,7 +84,8 @@ e2e_begin() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # The debugger output reaches Wine's log through the debugstr channel.
     export WINEDEBUG="fixme-all,warn+debugstr"
-    e2e_start_xvfb "$geometry"
+    start_xvfb "$geometry" "$e2e_work/xvfb.log" ||
+        e2e_fail "no Xvfb $geometry: $(tail -n 3 "$e2e_work/xvfb.log")"
     e2e_log "Xvfb $geometry on $DISPLAY, work folder $e2e_work"
 }
 

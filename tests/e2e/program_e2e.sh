@@ -7,35 +7,23 @@ set -euo pipefail
 
 program=$1
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
+. "$(dirname "$0")/../../tools/xvfb.sh"
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
 
-for tool in Xvfb xdotool xwininfo xprop import convert; do
+for tool in Xvfb xdpyinfo xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
-# An X server of our own, so that keys and focus belong to this test alone. The server picks
-# a free display number itself and writes it down once it takes connections (-displayfd),
-# so no other server, starting or still shutting down, can be mistaken for it. -noreset:
-# the check below is a client too, and when the last client leaves an X server resets;
-# a program connecting during that reset finds no display.
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at once: $(tail -3 "$work/xvfb.log")"
-  sleep 0.1
-done
-number=$(tr -dc '0-9' <"$work/display")
-[ -n "$number" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$number" SDL_VIDEODRIVER=x11
-xwininfo -root >/dev/null 2>&1 || fail "our Xvfb on $DISPLAY does not answer"
+# An X server of our own, so that keys and focus belong to this test alone.
+start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+export SDL_VIDEODRIVER=x11
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
