@@ -38,14 +38,12 @@ test: release asan tsan
 	@tools/run-tests.sh build/release build/asan build/tsan
 endif
 
-# The 32-bit Windows build (mingw-w64, tests under Wine), and beside it the native twins
-# of the probes that the Wine runs are compared with.
+# The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
+# probes that the Wine runs are compared with itself, in build/windows/native-probes.
 windows:
 	@tools/install-deps.sh all
 	@cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	@cmake --build build/windows -j $(JOBS)
-	@cmake -S . -B build/windows-native -DCMAKE_BUILD_TYPE=Release -DCINDER_BENCH=OFF >/dev/null
-	@cmake --build build/windows-native -j $(JOBS) --target determinism_probe libm_probe
 
 run: release
 	@build/release/app/cinderwick

@@ -1,9 +1,14 @@
-// support_layering_test.cpp -- the simulation and support code stay above the platform seam, and
-// nothing but the portable layer (and its own tests) reaches the layer's internal headers
+// support_layering_test.cpp -- each layer includes only the layers the build links it with, the
+// simulation and support code stay above the platform seam, and nothing but the portable
+// layer (and its own tests) reaches the layer's internal headers
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,213 @@ namespace fs = std::filesystem;
 
 // The source tree, found from this file's own path.
 fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path(); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The layers, lowest first: the files that make each one (a name ending in '/' is a folder,
+// any other is the start of file names) and the layers below it that its files may include,
+// which are the libraries it links (top-level CMakeLists.txt, app/CMakeLists.txt).
+struct Layer {
+    std::string name;
+    std::vector<std::string> files;
+    std::vector<std::string> includes;
+};
+
+const std::vector<Layer>& Layers() {
+    static const std::vector<Layer> layers = {
+        {"platform", {"platform/"}, {}},
+        {"state", {"sim/state.", "sim/random.", "sim/clock.", "sim/window_handles."}, {"platform"}},
+        {"display", {"display/"}, {"state", "platform"}},
+        {"support", {"support/", "sim/global_objects."}, {"display", "state", "platform"}},
+        {"stages",
+         {"sim/burn", "sim/kindle.", "sim/particle", "sim/trail.", "sim/events.", "sim/round_pool."},
+         {"support", "state", "platform"}},
+        {"frame", {"sim/frame_step."}, {"stages", "support", "display", "state", "platform"}},
+        {"app", {"app/"}, {"frame", "stages", "support", "display", "state", "platform"}},
+    };
+    return layers;
+}
+
+// The layers whose files hold a path from the root, or none; more than one is a fault of
+// the table that LayersTakeEveryFileOnce reports.
+std::vector<const Layer*> LayersOf(const std::string& relative) {
+    std::vector<const Layer*> found;
+    for (const Layer& layer : Layers()) {
+        for (const std::string& start : layer.files) {
+            if (relative.rfind(start, 0) == 0) {
+                found.push_back(&layer);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Every source and header of the layers' folders, as paths from the root.
+std::vector<std::string> LayerFiles() {
+    std::vector<std::string> files;
+    for (const char* area : {"app", "display", "platform", "sim", "support"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(SourceRoot() / area)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            files.push_back(fs::relative(entry.path(), SourceRoot()).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The file an include directive names, as a path from the root: tried from the root, then
+// (for quotes) beside the including file, then in the portable layer's private include
+// directory, which only its own sources have. Empty when it names no file of the tree.
+std::string Resolve(const std::string& includer, const std::string& name, bool quoted) {
+    std::vector<fs::path> candidates = {SourceRoot() / name};
+    if (quoted) {
+        candidates.push_back(SourceRoot() / fs::path(includer).parent_path() / name);
+        if (includer.rfind("platform/portable/", 0) == 0)
+            candidates.push_back(SourceRoot() / "platform" / "portable" / "internal" / name);
+    }
+    for (const fs::path& candidate : candidates) {
+        if (fs::is_regular_file(candidate))
+            return fs::relative(candidate, SourceRoot()).generic_string();
+    }
+    return "";
+}
+
+// The header an include directive names and whether in quotes; false for any other line.
+bool IncludeOf(const std::string& line, std::string* name, bool* quoted) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return false;
+    *quoted = line[at] == '"';
+    const size_t end = line.find(*quoted ? '"' : '>', at + 1);
+    if (end == std::string::npos) return false;
+    *name = line.substr(at + 1, end - at - 1);
+    return true;
+}
+
+TEST(Layering, LayersAreListedLowestFirst) {
+    std::set<std::string> below;
+    for (const Layer& layer : Layers()) {
+        for (const std::string& lower : layer.includes)
+            EXPECT_TRUE(below.count(lower)) << layer.name << " includes " << lower << ", which is not below it";
+        below.insert(layer.name);
+    }
+}
+
+TEST(Layering, LayersTakeEveryFileOnce) {
+    const std::vector<std::string> files = LayerFiles();
+    EXPECT_GT(files.size(), 80u);
+    for (const std::string& file : files)
+        EXPECT_EQ(LayersOf(file).size(), 1u) << file << " must belong to exactly one layer";
+}
+
+TEST(Layering, EachLayerIncludesOnlyItselfAndTheLayersItLinks) {
+    int edges = 0;
+    for (const std::string& file : LayerFiles()) {
+        const std::vector<const Layer*> owners = LayersOf(file);
+        if (owners.size() != 1) continue;  // reported by LayersTakeEveryFileOnce
+        const Layer& owner = *owners[0];
+        std::ifstream in(SourceRoot() / file);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            std::string name;
+            bool quoted = false;
+            if (!IncludeOf(line, &name, &quoted)) continue;
+            const std::string target = Resolve(file, name, quoted);
+            if (target.empty()) {
+                // System and third-party headers; sim/ and support/ are held to the OS ban below.
+                EXPECT_FALSE(quoted) << file << ":" << number << ": names no file of the tree: " << line;
+                continue;
+            }
+            const std::vector<const Layer*> targets = LayersOf(target);
+            if (targets.size() != 1) {
+                ADD_FAILURE() << file << ":" << number << ": " << target << " is in no layer: " << line;
+                continue;
+            }
+            ++edges;
+            const std::string& included = targets[0]->name;
+            const bool allowed = included == owner.name ||
+                                 std::count(owner.includes.begin(), owner.includes.end(), included) > 0;
+            EXPECT_TRUE(allowed) << file << ":" << number << ": layer " << owner.name << " may not include layer "
+                                 << included << ": " << line;
+        }
+    }
+    EXPECT_GT(edges, 100);
+}
+
+// The words of a CMake call, from its name's opening parenthesis to the closing one.
+std::vector<std::vector<std::string>> Calls(const std::string& text, const std::string& command) {
+    std::vector<std::vector<std::string>> calls;
+    for (size_t at = text.find(command + "("); at != std::string::npos; at = text.find(command + "(", at + 1)) {
+        if (at > 0 && text[at - 1] != '\n' && text[at - 1] != ' ') continue;
+        const size_t open = at + command.size() + 1;
+        std::istringstream words(text.substr(open, text.find(')', open) - open));
+        std::vector<std::string> call;
+        for (std::string word; words >> word;) call.push_back(word);
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// The layer a library of the build is, by its target name.
+std::string LayerOfTarget(const std::string& target) {
+    if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap") return "platform";
+    const std::string prefix = "cinderwick_";
+    return target.rfind(prefix, 0) == 0 ? target.substr(prefix.size()) : target;
+}
+
+const Layer* FindLayer(const std::string& name) {
+    for (const Layer& layer : Layers())
+        if (layer.name == name) return &layer;
+    return nullptr;
+}
+
+// The table above is the build's graph: each core library's sources are its layer's files,
+// and the libraries it links are the layers it may include; so are the shell's.
+TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
+    std::map<std::string, std::set<std::string>> links;
+    const std::string top = ReadFile(SourceRoot() / "CMakeLists.txt");
+    for (const std::vector<std::string>& call : Calls(top, "cinder_core_library")) {
+        ASSERT_GE(call.size(), 3u);
+        const std::string layer = LayerOfTarget(call[0]);
+        ASSERT_NE(FindLayer(layer), nullptr) << call[0] << " is no layer of the table";
+        std::string part;
+        for (size_t i = 1; i < call.size(); ++i) {
+            if (call[i] == "SOURCES" || call[i] == "LINKS") {
+                part = call[i];
+            } else if (part == "SOURCES") {
+                const std::vector<const Layer*> owners = LayersOf(call[i]);
+                EXPECT_TRUE(owners.size() == 1 && owners[0]->name == layer)
+                    << call[i] << " is built into " << call[0] << " but is not a file of layer " << layer;
+            } else if (part == "LINKS") {
+                links[layer].insert(LayerOfTarget(call[i]));
+            }
+        }
+    }
+    const std::string app = ReadFile(SourceRoot() / "app" / "CMakeLists.txt");
+    for (const std::vector<std::string>& call : Calls(app, "target_link_libraries")) {
+        if (call.size() < 2 || call[0] != "cinderwick_app" || call[1] != "PUBLIC") continue;
+        for (size_t i = 2; i < call.size(); ++i) links["app"].insert(LayerOfTarget(call[i]));
+    }
+    EXPECT_EQ(links.size(), Layers().size() - 1) << "every layer but the platform is a library of the build";
+    for (const auto& [layer, linked] : links) {
+        const Layer* entry = FindLayer(layer);
+        ASSERT_NE(entry, nullptr);
+        const std::set<std::string> allowed(entry->includes.begin(), entry->includes.end());
+        EXPECT_EQ(linked, allowed) << "the libraries that " << layer << " links, against the layers it may include";
+    }
+}
 
 TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
     const char* forbidden[] = {"<windows.h>", "<ddraw.h>", "SDL", "_WIN32", "<imgui", "platform/portable/"};

@@ -2,9 +2,9 @@
 # in sim_tests (the worker pool, the threaded particles, the banded burn). Included by
 # tests/CMakeLists.txt in place of its own list of binaries.
 #
-# The core is instrumented (top-level CMakeLists.txt) and so are the tests; the platform
-# layer and the build's tools are not: they start no threads, and the tools run during the
-# build, where an instrumented program might not start (below).
+# The core's layers are instrumented (top-level CMakeLists.txt) and so are the tests; the
+# platform layer and the build's tools are not: they start no threads, and the tools run
+# during the build, where an instrumented program might not start (below).
 
 add_compile_options(${CINDER_TSAN_OPTIONS})
 add_link_options(-fsanitize=thread)
@@ -31,7 +31,7 @@ file(CHMOD ${CINDER_TSAN_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE G
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CINDER_TSAN_RUN})
 
 set(CINDER_TSAN_TEST_BINARIES sim_tests)
-cinder_test_binary(sim_tests ${CMAKE_CURRENT_SOURCE_DIR}/sim_*.cpp)
+cinder_test_binary(sim_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sim_*.cpp LINKS ${CINDER_SIM_TEST_LINKS})
 
 # A report fails its test at once. The options are given to each test found in the
 # binaries (ENVIRONMENT_MODIFICATION, on top of the ENVIRONMENT cinder_test_binary sets),

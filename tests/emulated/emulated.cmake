@@ -18,20 +18,14 @@ set(CINDER_KERNELS_Haswell "burn avx2, palette rows plain, trig batches scalar")
 foreach(cpu IN LISTS CINDER_EMULATED_CPUS)
   set(binaries sim_tests support_tests)
   foreach(binary IN LISTS binaries)
-    if(TARGET ${binary})
-      add_test(NAME emulated_${cpu}.${binary} COMMAND qemu-x86_64 -cpu ${cpu} $<TARGET_FILE:${binary}> --gtest_brief=1)
-    endif()
+    add_test(NAME emulated_${cpu}.${binary} COMMAND qemu-x86_64 -cpu ${cpu} $<TARGET_FILE:${binary}> --gtest_brief=1)
   endforeach()
-  if(TARGET platform_tests)
-    add_test(NAME emulated_${cpu}.palette_rows
-      COMMAND qemu-x86_64 -cpu ${cpu} $<TARGET_FILE:platform_tests> --gtest_brief=1
-              --gtest_filter=PaletteRows.*:PaletteBlit.*)
-  endif()
-  if(TARGET cinderwick-render)
-    add_test(NAME emulated_${cpu}.recorded_run
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/render_on_cpu.sh $<TARGET_FILE:cinderwick-render> ${cpu}
-              "${CINDER_KERNELS_${cpu}}")
-  endif()
+  add_test(NAME emulated_${cpu}.palette_rows
+    COMMAND qemu-x86_64 -cpu ${cpu} $<TARGET_FILE:platform_tests> --gtest_brief=1
+            --gtest_filter=PaletteRows.*:PaletteBlit.*)
+  add_test(NAME emulated_${cpu}.recorded_run
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/render_on_cpu.sh $<TARGET_FILE:cinderwick-render> ${cpu}
+            "${CINDER_KERNELS_${cpu}}")
 endforeach()
 
 # Emulation is some five times slower than the machine; the test binaries choose their
