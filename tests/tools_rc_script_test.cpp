@@ -1,4 +1,4 @@
-// platform_dialog_rc_script_test.cpp -- the resource-script reader: what it accepts, what it refuses
+// tools_rc_script_test.cpp -- the resource-script reader: what it accepts, what it refuses
 #include <gtest/gtest.h>
 
 #include <string>
