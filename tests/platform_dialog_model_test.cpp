@@ -8,7 +8,7 @@
 #include "app/resource.h"
 #include "platform/portable/api/controls.h"
 #include "dialog_model.h"
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 
 namespace {
 

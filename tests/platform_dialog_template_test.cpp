@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/resource.h"
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 #include "tests/dialog_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/resource.h"
 #include "icon_image.h"
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 
 namespace {
 

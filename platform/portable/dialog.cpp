@@ -6,7 +6,7 @@
 
 #include "dialog_layout.h"
 #include "dialog_internal.h"
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 
 // The resource data is generated into its own library, which the program links and most
 // tests do not: look it up weakly, so a binary without it simply has no icons.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/portable/resource_data.h"
+#include "resource_data.h"
 
 namespace portable {
 
