@@ -1,5 +1,6 @@
 // platform_gdi_ddraw_test.cpp -- portable GDI sections, DCs and blits; DirectDraw surfaces, palettes and errors
 #include <cstring>
+#include <string>
 
 #include "tests/portable_test_support.h"
 
@@ -259,6 +260,71 @@ TEST(DirectDrawTest, PrimaryFollowsTheModeAndOnlyOneExists) {
     primary->Release();
     directDraw->Release();
     DestroyWindow(window);
+}
+
+// In full screen the display shows the mode's 8-bit primary through its palette, as large as
+// its shape allows, centred, nearest pixel, with black bars beside or above and below it.
+TEST(DirectDrawTest, FullScreenShowsThePrimaryScaledBetweenBlackBars) {
+    struct Mode {
+        int width, height;
+    };
+    for (const Mode mode : {Mode{640, 400}, Mode{512, 480}, Mode{320, 240}}) {
+        SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
+        HWND window = MakeTestWindow(100, 100);
+        LPDIRECTDRAW directDraw = nullptr;
+        ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(directDraw->SetDisplayMode(mode.width, mode.height, 8), DD_OK);
+        DDSURFACEDESC desc{};
+        desc.dwSize = sizeof(DDSURFACEDESC);
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        LPDIRECTDRAWSURFACE primary = nullptr;
+        ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        PALETTEENTRY entries[256];
+        for (int i = 0; i < 256; ++i)
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
+        LPDIRECTDRAWPALETTE palette = nullptr;
+        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
+        ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        // Index 0 is not black here, so a bar drawn through the palette shows.
+        auto index = [](int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255); };
+        ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        auto* bits = static_cast<uint8_t*>(desc.lpSurface);
+        for (int y = 0; y < mode.height; ++y)
+            for (int x = 0; x < mode.width; ++x) bits[static_cast<size_t>(y) * desc.lPitch + x] = index(x, y);
+        ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
+
+        std::vector<uint32_t> shown;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(portable::ReadWindowPixels(window, &shown, &w, &h));
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        // The picture's place: the whole width or the whole height, whichever is tighter.
+        int64_t pw = w, ph = int64_t{w} * mode.height / mode.width;
+        if (ph > h) ph = h, pw = int64_t{h} * mode.width / mode.height;
+        const int64_t px = (w - pw) / 2, py = (h - ph) / 2;
+        EXPECT_TRUE(px > 0 || py > 0 || mode.width * 3 == mode.height * 4);
+        int wrong = 0;
+        for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                uint32_t expected = 0;
+                if (x >= px && x < px + pw && y >= py && y < py + ph) {
+                    const int sx = static_cast<int>(((x - px) * 2 + 1) * mode.width / (2 * pw));
+                    const int sy = static_cast<int>(((y - py) * 2 + 1) * mode.height / (2 * ph));
+                    const PALETTEENTRY& e = entries[index(sx, sy)];
+                    expected = Rgb(e.peRed, e.peGreen, e.peBlue);
+                }
+                if (shown[static_cast<size_t>(y * w + x)] != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << shown[static_cast<size_t>(y * w + x)]
+                                  << " instead of " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        palette->Release();
+        primary->Release();
+        directDraw->Release();
+        DestroyWindow(window);
+    }
 }
 
 }  // namespace

@@ -112,9 +112,13 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
     // The program's path: an 8-bit section onto a window, from inside the section.
     if (dest->window && bitmap.bitsPerPixel == 8 && sourceX >= 0 && sourceY >= 0 &&
         int64_t{sourceX} + sourceWidth <= bitmap.width && int64_t{sourceY} + sourceHeight <= bitmap.height &&
-        LiveWindow(dest->window) &&
-        PresentPaletted(dest->window, x, y, width, height, bitmap, sourceX, sourceY, sourceWidth, sourceHeight))
-        return TRUE;
+        LiveWindow(dest->window)) {
+        PaletteTable table;
+        BuildPaletteTable(bitmap.colors, &table);
+        if (PresentPaletted(dest->window, x, y, width, height, {bitmap.bits, bitmap.pitch, &table}, sourceX, sourceY,
+                            sourceWidth, sourceHeight))
+            return TRUE;
+    }
     uint32_t lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = Rgb(bitmap.colors[i].rgbRed, bitmap.colors[i].rgbGreen, bitmap.colors[i].rgbBlue);
 

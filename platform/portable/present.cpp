@@ -1,4 +1,4 @@
-// present.cpp -- the present: an 8-bit section through its colour table into a window's surface
+// present.cpp -- the present: 8-bit pixels through their palette into a window's surface
 #include "present.h"
 
 #include <SDL.h>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "layer.h"
-#include "palette_rows.h"
 
 namespace portable {
 
@@ -19,7 +18,7 @@ inline int32_t Nearest(int64_t i, int64_t n, int64_t m) { return static_cast<int
 
 }  // namespace
 
-bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const HBITMAP__& bitmap,
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
                      int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
@@ -38,8 +37,7 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
         if (scaledColumns.size() < static_cast<size_t>(count)) scaledColumns.resize(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) scaledColumns[i] = sourceX + Nearest(first + i, width, sourceWidth);
     }
-    PaletteTable table;
-    BuildPaletteTable(bitmap.colors, &table);
+    const PaletteTable& table = *picture.table;
     // Presents far larger than the caches store past them (the mapped rows of other scales
     // never stream); a streamed row is converted again rather than copied, which would read
     // it back.
@@ -57,7 +55,7 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
             std::memcpy(out, previous, 4 * static_cast<size_t>(count));
             continue;
         }
-        const uint8_t* const src = bitmap.bits + static_cast<size_t>(sy) * bitmap.pitch;
+        const uint8_t* const src = picture.bits + static_cast<size_t>(sy) * picture.pitch;
         switch (scale) {
         case Scale::One: PaletteRow(table, src + sourceX + first, out, count, stream); break;
         case Scale::Two: {

@@ -2,13 +2,28 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "layer.h"
+#include "present.h"
 
 namespace portable {
 
 namespace {
+
+// The primary's palette as a DIB colour table; black throughout when it has none.
+std::array<RGBQUAD, 256> PrimaryColors(const SurfaceObject* primary) {
+    std::array<RGBQUAD, 256> colors{};
+    if (primary->palette)
+        for (int i = 0; i < 256; ++i) {
+            const PALETTEENTRY& e = primary->palette->entries[i];
+            colors[i].rgbBlue = e.peBlue;
+            colors[i].rgbGreen = e.peGreen;
+            colors[i].rgbRed = e.peRed;
+        }
+    return colors;
+}
 
 void PutPixel(SDL_Surface* surface, int x, int y, uint32_t mapped) {
     uint8_t* p = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
@@ -134,8 +149,6 @@ void PresentPrimary(SurfaceObject* primary) {
     if (layer.discardWindowPixels) return;
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
-    std::vector<uint32_t>& picture = layer.primaryPicture;
-    SurfaceToRgb(primary, &picture);
 
     // The mode's picture fills the display as far as its shape allows; the rest is black,
     // as on a monitor that keeps the mode's aspect.
@@ -152,6 +165,26 @@ void PresentPrimary(SurfaceObject* primary) {
     place.y = (surface->h - place.h) / 2;
     layer.fullScreenPicture = place;
 
+    // The program's modes are 8-bit: the one present draws them, after the black bars.
+    if (primary->bitsPerPixel == 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
+                                  {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
+                                  {0, place.y, place.x, place.h},
+                                  {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        PaletteTable table;
+        BuildPaletteTable(PrimaryColors(primary).data(), &table);
+        if (PresentPaletted(window, place.x, place.y, place.w, place.h, {primary->bits, primary->pitch, &table}, 0, 0,
+                            primary->width, primary->height)) {
+            SDL_UpdateWindowSurface(window->sdlWindow);
+            return;
+        }
+    }
+
+    std::vector<uint32_t>& picture = layer.primaryPicture;
+    SurfaceToRgb(primary, &picture);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;

@@ -1,14 +1,16 @@
 // present.h -- the present: an 8-bit section shown on a window through its colour table
 //
 // Included by the layer's sources only (its private include directory). BitBlt and
-// StretchBlt call it for the program's path, an 8-bit DIB section onto a window; the
-// palette rows (palette_rows.h) are its helpers.
+// StretchBlt call it for the program's windowed path, an 8-bit DIB section onto a window,
+// and the full-screen present for an 8-bit primary surface; the palette rows
+// (palette_rows.h) are its helpers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "gdi32_internal.h"
+#include "palette_rows.h"
 
 namespace portable {
 
@@ -19,11 +21,19 @@ namespace portable {
 // surface no longer fits the last-level cache (docs/performance.md).
 constexpr size_t STREAMED_PRESENT_BYTES = size_t{24} << 20;
 
-// Copies the 8-bit bitmap's source rectangle (which lies wholly inside it) through its
-// colour table into the window's rectangle, scaled to the nearest pixel and clipped to the
-// surface, straight into the window's 32-bit SDL surface. False, with nothing drawn, when
-// the surface is not 0x00RRGGBB: the caller then takes the general way.
-bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const HBITMAP__& bitmap,
+// 8-bit pixels, pitch bytes a row, and the palette they are shown through: a DIB section
+// with its colour table, or a DirectDraw primary with its palette.
+struct PalettedPicture {
+    const uint8_t* bits;
+    int32_t pitch;
+    const PaletteTable* table;
+};
+
+// Copies the picture's source rectangle (which lies wholly inside it) through its palette
+// into the window's rectangle, scaled to the nearest pixel and clipped to the surface,
+// straight into the window's 32-bit SDL surface. False, with nothing drawn, when the
+// surface is not 0x00RRGGBB: the caller then takes the general way.
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
                      int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
 
 }  // namespace portable
