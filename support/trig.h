@@ -3,13 +3,14 @@
 
 // The steering and the particle events turn angles into directions and back with these
 // instead of the C library's, whose last bits differ from one platform's runtime to the
-// next. They use only double additions, multiplications and divisions in a fixed order
-// (the build forbids contraction into fused multiply-adds and, on 32-bit x86, uses SSE2
-// doubles), so every build returns the same bits for the same argument.
-//
-// Accuracy: less than one unit in the last place for every finite argument (Sin and Cos
-// within about 0.8, Atan2 within about 0.53). Sin and Cos of arguments beyond 1.6e6 in
-// magnitude take a slower reduction by 2/pi to 1200 bits, just as accurate.
+// next. Each returns the correctly rounded result: the exact value rounded to the nearest
+// double, ties to even, for every finite argument, so every build, CPU and path gives the
+// same bits, and so does any C library that rounds these functions correctly. They use
+// only double additions, multiplications and divisions in a fixed order (the build forbids
+// contraction into fused multiply-adds and, on 32-bit x86, uses SSE2 doubles) and 32-bit
+// limb integer arithmetic: a double-double fast path with a proven error bound, a test of
+// whether that bound decides the rounding, and a 384-bit slow path for the rest, about
+// one call in 20,000 (trig_fast.h, trig_wide.h).
 
 // Sine of x radians. NaN and +-infinity give NaN; Sin(-x) == -Sin(x) exactly, -0 gives -0.
 double Sin(double x);

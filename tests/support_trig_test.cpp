@@ -30,17 +30,11 @@ uint64_t Bits(double v) {
     return b;
 }
 
-// Distance in representable doubles (0 when equal, 1 for neighbours), across zero too.
-uint64_t UlpDistance(double a, double b) {
-    auto key = [](double v) {
-        const int64_t i = int64_t(Bits(v));
-        return i < 0 ? -(i & INT64_MAX) : i;
-    };
-    const int64_t ka = key(a), kb = key(b);
-    return ka > kb ? uint64_t(ka - kb) : uint64_t(kb - ka);
-}
-
 // ---- Dense accuracy over the ranges the particles use --------------------------------
+
+// Correct rounding keeps every result within half an ulp; the reference's own error (about
+// 2^-100) is the margin.
+constexpr double HALF_ULP = 0.5 + 0x1p-40;
 
 struct DenseCase {
     const char* name;
@@ -86,7 +80,7 @@ const DenseCase ATAN2_CASES[] = {
      }},
 };
 
-TEST(TrigAccuracy, SinAndCosStayWithinOneUlpOverTheUsedRanges) {
+TEST(TrigAccuracy, SinAndCosStayWithinHalfAnUlpOverTheUsedRanges) {
     for (const DenseCase& c : SINE_CASES) {
         Inputs in{0x5EED0001};
         Worst sin, cos;
@@ -97,14 +91,14 @@ TEST(TrigAccuracy, SinAndCosStayWithinOneUlpOverTheUsedRanges) {
             sin.Note(ref::UlpError(Sin(x), ref::Sin(x)), 0, x);
             cos.Note(ref::UlpError(Cos(x), ref::Cos(x)), 0, x);
         }
-        EXPECT_LE(sin.ulps, 1.0) << "Sin, " << c.name << ", at " << sin.at;
-        EXPECT_LE(cos.ulps, 1.0) << "Cos, " << c.name << ", at " << cos.at;
+        EXPECT_LE(sin.ulps, HALF_ULP) << "Sin, " << c.name << ", at " << sin.at;
+        EXPECT_LE(cos.ulps, HALF_ULP) << "Cos, " << c.name << ", at " << cos.at;
         RecordProperty(std::string("worst_sin_ulps ") + c.name, std::to_string(sin.ulps));
         RecordProperty(std::string("worst_cos_ulps ") + c.name, std::to_string(cos.ulps));
     }
 }
 
-TEST(TrigAccuracy, Atan2StaysWithinOneUlpOverTheUsedRanges) {
+TEST(TrigAccuracy, Atan2StaysWithinHalfAnUlpOverTheUsedRanges) {
     for (const DenseCase& c : ATAN2_CASES) {
         Inputs in{0x5EED0002};
         Worst atan2;
@@ -114,13 +108,13 @@ TEST(TrigAccuracy, Atan2StaysWithinOneUlpOverTheUsedRanges) {
             if (y == 0 || x == 0) continue;
             atan2.Note(ref::UlpError(Atan2(y, x), ref::Atan2(y, x)), y, x);
         }
-        EXPECT_LE(atan2.ulps, 1.0) << "Atan2, " << c.name << ", at " << atan2.at;
+        EXPECT_LE(atan2.ulps, HALF_ULP) << "Atan2, " << c.name << ", at " << atan2.at;
         RecordProperty(std::string("worst_atan2_ulps ") + c.name, std::to_string(atan2.ulps));
     }
 }
 
 // ---- Hard and extreme arguments against correctly rounded values ----------------------
-// Expected values computed with 500-digit arithmetic and rounded to nearest.
+// Expected values computed with 500-digit arithmetic and rounded to nearest: every bit.
 
 struct SineValue {
     double x, sin, cos;
@@ -151,8 +145,8 @@ const SineValue SINE_VALUES[] = {
 TEST(TrigValues, SinAndCosOfHardAndExtremeArguments) {
     for (const SineValue& v : SINE_VALUES) {
         for (const double sign : {1.0, -1.0}) {
-            EXPECT_LE(UlpDistance(Sin(sign * v.x), sign * v.sin), 1u) << "Sin(" << sign * v.x << ")";
-            EXPECT_LE(UlpDistance(Cos(sign * v.x), v.cos), 1u) << "Cos(" << sign * v.x << ")";
+            EXPECT_EQ(Bits(Sin(sign * v.x)), Bits(sign * v.sin)) << std::hexfloat << "Sin(" << sign * v.x << ")";
+            EXPECT_EQ(Bits(Cos(sign * v.x)), Bits(v.cos)) << std::hexfloat << "Cos(" << sign * v.x << ")";
         }
     }
 }
@@ -182,7 +176,7 @@ const AtanValue ATAN_VALUES[] = {
 
 TEST(TrigValues, Atan2OfHardAndExtremeArguments) {
     for (const AtanValue& v : ATAN_VALUES) {
-        EXPECT_LE(UlpDistance(Atan2(v.y, v.x), v.atan2), 1u) << "Atan2(" << v.y << ", " << v.x << ")";
+        EXPECT_EQ(Bits(Atan2(v.y, v.x)), Bits(v.atan2)) << std::hexfloat << "Atan2(" << v.y << ", " << v.x << ")";
     }
 }
 
@@ -273,8 +267,9 @@ TEST(TrigIdentities, Atan2UndoesSinAndCos) {
 
 // ---- Identical bits on every build ------------------------------------------------------
 
-// A digest of 300000 results recorded from one build: any other build that computes even
-// one last bit differently fails here, Windows under Wine included.
+// A digest of 300000 results recorded from one build (correctly rounded, so the same as
+// any correctly rounding library's): any other build that computes even one last bit
+// differently fails here, Windows under Wine included.
 TEST(TrigBits, ResultsMatchTheRecordedDigest) {
     Inputs in{0x5EED0006};
     uint64_t hash = 0xcbf29ce484222325ULL;
@@ -289,7 +284,7 @@ TEST(TrigBits, ResultsMatchTheRecordedDigest) {
         const double y = in.Uniform(-4000, 4000);
         add(Atan2(y, in.Uniform(-4000, 4000)));
     }
-    EXPECT_EQ(hash, 0x2166fd112ddc255eULL) << std::hex << "digest 0x" << hash;
+    EXPECT_EQ(hash, 0xd2f7064c37f40fa1ULL) << std::hex << "digest 0x" << hash;
 }
 
 }  // namespace
