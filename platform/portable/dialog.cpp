@@ -43,6 +43,7 @@ void FreeDialog(DialogState& state) {
     if (state.window) {
         state.window->eventHook = nullptr;
         state.window->drawHook = nullptr;
+        state.window->ownerChangedHook = nullptr;
         state.window->hookData = nullptr;
     }
     for (HWND control : state.controls) {
@@ -107,29 +108,30 @@ bool RegisterDialogClass(HINSTANCE instance, const char* name, WNDPROC procedure
 
 // Where the dialog's window goes. Windows puts an owned dialog at its template position
 // from the owner's client area, over the owner's picture; here it goes beside the owner
-// instead, so that the controls never hide the fire: to the right, else to the left, else
-// below, else above, else at the template position. Without an owner, the template
-// position from the screen's corner.
-POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate, int32_t width, int32_t height) {
-    POINT origin{DialogUnitsToPixelsX(dialogTemplate.x), DialogUnitsToPixelsY(dialogTemplate.y)};
-    if (!LiveWindow(owner)) return origin;
-    const RECT frame = FrameOf(owner->style, owner->exStyle);
+// instead, so that the controls never hide the fire (PlaceBeside has the rule). Without an
+// owner, the template position from the screen's corner.
+PixelRect SpotBeside(HWND owner, int32_t width, int32_t height) {
     const RECT& outer = owner->windowRect;
-    constexpr int32_t GAP = 8;
-    const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const POINT beside[] = {
-        {outer.right + GAP, outer.top},
-        {outer.left - GAP - width, outer.top},
-        {outer.left, outer.bottom + GAP},
-        {outer.left, outer.top - GAP - height},
-    };
-    for (const POINT& p : beside) {
-        if (p.x >= 0 && p.y >= 0 && p.x + width <= screenWidth && p.y + height <= screenHeight) return p;
-    }
-    origin.x += outer.left + frame.left;
-    origin.y += outer.top + frame.top;
-    return origin;
+    return PlaceBeside(PixelRect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}, width,
+                       height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate, int32_t width, int32_t height) {
+    if (!LiveWindow(owner)) return POINT{DialogUnitsToPixelsX(dialogTemplate.x), DialogUnitsToPixelsY(dialogTemplate.y)};
+    const PixelRect spot = SpotBeside(owner, width, height);
+    return POINT{spot.x, spot.y};
+}
+
+// Places the dialog beside its owner again: the owner's size or position changed, or the
+// dialog is shown again after it was hidden. Nothing moves while the owner shows a
+// full-screen display mode (the dialog is hidden then).
+void FollowOwner(HWND dialog) {
+    HWND owner = LiveWindow(dialog->owner);
+    if (!owner || owner->fullScreenDisplay || owner->destroyed || dialog->destroyed) return;
+    const RECT& now = dialog->windowRect;
+    const int32_t width = now.right - now.left, height = now.bottom - now.top;
+    const PixelRect spot = SpotBeside(owner, width, height);
+    if (spot.x != now.left || spot.y != now.top) MoveWindow(dialog, spot.x, spot.y, width, height, FALSE);
 }
 
 DialogState* DialogOfItem(HWND dialog, int id, int32_t* index) {
@@ -180,6 +182,9 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (owner && !LiveWindow(owner)) return nullptr;
     portable::RegisterDialogClass(instance, portable::DIALOG_CLASS, portable::DialogWindowProc);
 
+    // Laid out for the screen's DPI. The dialogs share one scale, which the newest sets (the
+    // program makes one dialog).
+    portable::ChooseDialogScale(owner);
     auto* state = new DialogState;
     state->model = std::make_unique<portable::DialogModel>(*dialogTemplate);
     portable::LiveDialogs().push_back(state);
@@ -233,6 +238,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (LiveWindow(owner) && owner->sdlWindow && dialog->sdlWindow) SDL_SetWindowModalFor(dialog->sdlWindow, owner->sdlWindow);
     state->renderer = portable::CreateRenderer(*state);
     dialog->eventHook = portable::DialogEventHook;
+    if (LiveWindow(owner)) dialog->ownerChangedHook = portable::FollowOwner;
     dialog->drawHook = [](HWND window) {
         if (DialogState* drawn = portable::DialogOf(window)) {
             portable::Busy drawing(*drawn);

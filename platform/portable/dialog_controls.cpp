@@ -90,6 +90,21 @@ void MouseUp(DialogState& state, int32_t index, int32_t x, int32_t y) {
     }
 }
 
+// Messages that only read a control's state: they change nothing that is drawn.
+bool OnlyReads(UINT message) {
+    switch (message) {
+    case BM_GETCHECK:
+    case CB_GETCOUNT:
+    case CB_GETCURSEL:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_GETDROPPEDSTATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsControlOf(const DialogState& state, HWND window) {
     return window && DialogOf(window) == &state && ControlIndexOf(state, window) >= 0;
 }
@@ -105,7 +120,7 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     const PixelRect rect = ControlRect(model.Control(index));
     const POINT point = MousePoint(lParam);
     LRESULT result = 0;
-    Invalidate(*state);
+    if (!OnlyReads(message)) Invalidate(*state);
     switch (message) {
     case BM_GETCHECK:
     case BM_SETCHECK:

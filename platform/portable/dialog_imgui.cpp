@@ -28,9 +28,10 @@ struct DialogRenderer {
 
 namespace {
 
-// The font's line height: the 13 pixels of 8-point MS Sans Serif. The first face with which
-// every caption fits its control is used.
-constexpr float FONT_PIXELS = 13.0f;
+// The font's line height: the 13 pixels of 8-point MS Sans Serif on a 96-dpi screen, more
+// on a denser one. The first face with which every caption fits its control is used.
+constexpr float FONT_PIXELS_96 = 13.0f;
+float FontPixels() { return FONT_PIXELS_96 * float(DialogScale()) / float(UNSCALED); }
 const char* const FONT_FILES[] = {
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
@@ -49,7 +50,7 @@ constexpr ImU32 TEXT = Rgb(0, 0, 0);
 constexpr ImU32 SELECTION = Rgb(0, 0, 128);
 constexpr ImU32 SELECTED_TEXT = Rgb(255, 255, 255);
 
-constexpr int32_t DROP_BUTTON_WIDTH = 16;  // a scroll bar's width
+constexpr int32_t DROP_BUTTON_WIDTH = 16;  // a scroll bar's width at 96 dpi
 
 class Painter {
 public:
@@ -85,14 +86,14 @@ public:
         }
     }
     float Width(const std::string& text) const {
-        return font_->CalcTextSizeA(FONT_PIXELS, 1e9f, 0.0f, text.c_str()).x;
+        return font_->CalcTextSizeA(FontPixels(), 1e9f, 0.0f, text.c_str()).x;
     }
     void Text(float x, float y, const std::string& text, ImU32 color, const PixelRect& clip) {
         const ImVec4 clipRect(float(clip.x), float(clip.y), float(clip.x + clip.width), float(clip.y + clip.height));
-        list_->AddText(font_, FONT_PIXELS, ImVec2(float(int32_t(x)), float(int32_t(y))), color, text.c_str(), nullptr,
+        list_->AddText(font_, FontPixels(), ImVec2(float(int32_t(x)), float(int32_t(y))), color, text.c_str(), nullptr,
                        0.0f, &clipRect);
     }
-    float Middle(const PixelRect& r) const { return float(r.y) + (float(r.height) - FONT_PIXELS) / 2.0f; }
+    float Middle(const PixelRect& r) const { return float(r.y) + (float(r.height) - FontPixels()) / 2.0f; }
 
 private:
     ImDrawList* list_;
@@ -100,38 +101,43 @@ private:
 };
 
 void DrawCheckMark(Painter& p, int32_t x, int32_t y) {
-    // The classic 7 x 7 tick: each column three pixels tall along two slopes.
+    // The classic 7 x 7 tick: each column three pixels tall along two slopes, each pixel a
+    // square of the scale's whole pixels.
     const int32_t tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int32_t column = 0; column < 7; ++column) p.Fill(x + column, y + tops[column], 1, 3, DARK);
+    const int32_t unit = std::max(1, DialogScale() / UNSCALED);
+    for (int32_t column = 0; column < 7; ++column)
+        p.Fill(x + column * unit, y + tops[column] * unit, unit, 3 * unit, DARK);
 }
 
 void DrawGroupBox(Painter& p, const DialogControl& control, const PixelRect& r) {
-    const int32_t top = r.y + int32_t(FONT_PIXELS) / 2;
+    const int32_t top = r.y + int32_t(FontPixels()) / 2;
     p.Frame(r.x, top, r.width - 1, r.height - (top - r.y) - 1, SHADOW, SHADOW);
     p.Frame(r.x + 1, top + 1, r.width - 1, r.height - (top - r.y) - 1, HIGHLIGHT, HIGHLIGHT);
     p.Frame(r.x + 1, top + 1, r.width - 3, r.height - (top - r.y) - 3, HIGHLIGHT, SHADOW);
     if (control.text.empty()) return;
     const int32_t textX = r.x + 8;
     const int32_t width = int32_t(p.Width(control.text)) + 4;
-    p.Fill(textX - 2, r.y, width, int32_t(FONT_PIXELS), FACE);
+    p.Fill(textX - 2, r.y, width, int32_t(FontPixels()), FACE);
     p.Text(float(textX), float(r.y), control.text, TEXT, r);
 }
 
 void DrawCheckBox(Painter& p, const DialogControl& control, const PixelRect& r, bool focused) {
-    const PixelRect box{r.x, r.y + (r.height - CHECK_BOX_SIZE) / 2, CHECK_BOX_SIZE, CHECK_BOX_SIZE};
+    const int32_t size = Scaled(CHECK_BOX_SIZE);
+    const PixelRect box{r.x, r.y + (r.height - size) / 2, size, size};
     p.Sunken(box);
     p.Fill(box.x + 2, box.y + 2, box.width - 4, box.height - 4, control.pushed ? FACE : WINDOW);
-    if (control.check == 1) DrawCheckMark(p, box.x + 3, box.y + 3);
+    if (control.check == 1) DrawCheckMark(p, box.x + (box.width - 7 * std::max(1, DialogScale() / UNSCALED)) / 2,
+                                          box.y + (box.height - 7 * std::max(1, DialogScale() / UNSCALED)) / 2);
     if (control.check == 2) {
         for (int32_t i = 0; i < 9; ++i)  // indeterminate: a grey chequer
             for (int32_t j = (i % 2); j < 9; j += 2) p.Fill(box.x + 2 + j, box.y + 2 + i, 1, 1, SHADOW);
     }
-    const float textX = float(r.x + CHECK_BOX_SIZE + 4);
+    const float textX = float(r.x + size + Scaled(4));
     const float textY = p.Middle(r);
     p.Text(textX, textY, control.text, TEXT, r);
     if (focused) {
         const int32_t width = std::min(int32_t(p.Width(control.text)) + 3, r.x + r.width - int32_t(textX) + 1);
-        p.FocusFrame(int32_t(textX) - 1, int32_t(textY), width, int32_t(FONT_PIXELS) + 1);
+        p.FocusFrame(int32_t(textX) - 1, int32_t(textY), width, int32_t(FontPixels()) + 1);
     }
 }
 
@@ -160,9 +166,11 @@ void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r,
     p.Fill(r.x + 2, r.y + 2, r.width - 4, r.height - 4, WINDOW);
     const PixelRect inner{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
     const float origin = float(inner.x + 1);
-    // Caret offsets of every position, then a scroll that keeps the caret in view.
+    // Caret offsets of every position, then a scroll that keeps the caret in view. Each
+    // offset adds one character's advance to the last, as the font measures a line, so a
+    // long text costs one pass rather than one measure of every prefix.
     std::vector<float> offsets(control.text.size() + 1, 0.0f);
-    for (size_t i = 1; i <= control.text.size(); ++i) offsets[i] = p.Width(control.text.substr(0, i));
+    for (size_t i = 1; i <= control.text.size(); ++i) offsets[i] = offsets[i - 1] + p.Width(control.text.substr(i - 1, 1));
     const float caret = offsets[static_cast<size_t>(control.caret)];
     const float room = float(inner.width - 3);
     if (caret - *scroll > room) *scroll = caret - room;
@@ -175,11 +183,11 @@ void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r,
         const size_t hi = static_cast<size_t>(std::max(control.caret, control.anchor));
         const int32_t x0 = std::max(inner.x, int32_t(textX + offsets[lo]));
         const int32_t x1 = std::min(inner.x + inner.width, int32_t(textX + offsets[hi]));
-        p.Fill(x0, int32_t(textY), x1 - x0, int32_t(FONT_PIXELS), SELECTION);
+        p.Fill(x0, int32_t(textY), x1 - x0, int32_t(FontPixels()), SELECTION);
         p.Text(textX + offsets[lo], textY, control.text.substr(lo, hi - lo), SELECTED_TEXT,
                PixelRect{x0, inner.y, x1 - x0, inner.height});
     }
-    if (focused) p.Fill(int32_t(textX + caret), int32_t(textY), 1, int32_t(FONT_PIXELS), DARK);
+    if (focused) p.Fill(int32_t(textX + caret), int32_t(textY), 1, int32_t(FontPixels()), DARK);
     if (state.caretPositions.size() < state.controls.size()) state.caretPositions.resize(state.controls.size());
     std::vector<float>& positions = state.caretPositions[static_cast<size_t>(index)];
     positions.resize(offsets.size());
@@ -193,7 +201,8 @@ void DrawDropTriangle(Painter& p, int32_t centreX, int32_t top) {
 void DrawComboFace(Painter& p, const DialogControl& control, const PixelRect& r, bool focused) {
     p.Sunken(r);
     p.Fill(r.x + 2, r.y + 2, r.width - 4, r.height - 4, WINDOW);
-    const PixelRect button{r.x + r.width - 2 - DROP_BUTTON_WIDTH, r.y + 2, DROP_BUTTON_WIDTH, r.height - 4};
+    const int32_t buttonWidth = Scaled(DROP_BUTTON_WIDTH);
+    const PixelRect button{r.x + r.width - 2 - buttonWidth, r.y + 2, buttonWidth, r.height - 4};
     p.Fill(button.x, button.y, button.width, button.height, FACE);
     if (control.dropped) p.Frame(button.x, button.y, button.width, button.height, SHADOW, SHADOW);
     else p.Raised(button);
@@ -215,11 +224,12 @@ void DrawComboList(Painter& p, const DialogControl& control) {
     p.Fill(list.x + 1, list.y + 1, list.width - 2, list.height - 2, WINDOW);
     const PixelRect inside{list.x + 1, list.y + 1, list.width - 2, list.height - 2};
     for (size_t row = 0; row < control.items.size(); ++row) {
-        const int32_t y = inside.y + int32_t(row) * LIST_ROW_HEIGHT;
-        if (y + LIST_ROW_HEIGHT > inside.y + inside.height) break;
+        const int32_t rowHeight = Scaled(LIST_ROW_HEIGHT);
+        const int32_t y = inside.y + int32_t(row) * rowHeight;
+        if (y + rowHeight > inside.y + inside.height) break;
         const bool lit = int32_t(row) == control.highlight;
-        if (lit) p.Fill(inside.x, y, inside.width, LIST_ROW_HEIGHT, SELECTION);
-        p.Text(float(inside.x + 2), float(y) + (float(LIST_ROW_HEIGHT) - FONT_PIXELS) / 2.0f, control.items[row],
+        if (lit) p.Fill(inside.x, y, inside.width, rowHeight, SELECTION);
+        p.Text(float(inside.x + 2), float(y) + (float(rowHeight) - FontPixels()) / 2.0f, control.items[row],
                lit ? SELECTED_TEXT : TEXT, inside);
     }
 }
@@ -233,10 +243,10 @@ ImFont* ChooseFont(const std::vector<ImFont*>& fonts, const DialogModel& model) 
         for (int32_t i = 0; i < model.Count() && fits; ++i) {
             const DialogControl& control = model.Control(i);
             float room = float(ControlRect(control).width);
-            if (control.kind == ControlKind::CheckBox) room -= float(CHECK_BOX_SIZE + 4);
+            if (control.kind == ControlKind::CheckBox) room -= float(Scaled(CHECK_BOX_SIZE) + Scaled(4));
             if (control.kind == ControlKind::PushButton) room -= 4.0f;
             if (control.kind == ControlKind::GroupBox) room -= 12.0f;
-            fits = font->CalcTextSizeA(FONT_PIXELS, 1e9f, 0.0f, control.text.c_str()).x <= room;
+            fits = font->CalcTextSizeA(FontPixels(), 1e9f, 0.0f, control.text.c_str()).x <= room;
         }
         if (fits) return font;
     }
@@ -270,11 +280,11 @@ DialogRenderer* CreateRenderer(DialogState& state) {
     config.PixelSnapH = true;
     for (const char* file : FONT_FILES) {
         if (!Readable(file)) continue;
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, FONT_PIXELS, &config)) fonts.push_back(font);
+        if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, FontPixels(), &config)) fonts.push_back(font);
     }
     if (fonts.empty()) {  // no system font: ImGui's own, which is all there is
         ImFontConfig builtIn;
-        builtIn.SizePixels = FONT_PIXELS;
+        builtIn.SizePixels = FontPixels();
         fonts.push_back(io.Fonts->AddFontDefault(&builtIn));
     }
     ImGui_ImplSDL2_InitForSDLRenderer(state.window->sdlWindow);
@@ -287,6 +297,7 @@ DialogRenderer* CreateRenderer(DialogState& state) {
 void DrawDialog(DialogState& state) {
     DialogRenderer* r = state.renderer;
     if (!r || !LiveWindow(state.window)) return;
+    ++Layer().dialogDraws;
     ImGui::SetCurrentContext(r->context);
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();

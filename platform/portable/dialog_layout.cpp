@@ -11,8 +11,8 @@ int32_t ScaleRounded(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-int32_t DialogUnitsToPixelsX(int32_t units) { return ScaleRounded(units, BASE_UNIT_X, 4); }
-int32_t DialogUnitsToPixelsY(int32_t units) { return ScaleRounded(units, BASE_UNIT_Y, 8); }
+int32_t DialogUnitsToPixelsX(int32_t units) { return ScaleRounded(units, BASE_UNIT_X * DialogScale(), 4 * UNSCALED); }
+int32_t DialogUnitsToPixelsY(int32_t units) { return ScaleRounded(units, BASE_UNIT_Y * DialogScale(), 8 * UNSCALED); }
 
 PixelRect ControlRect(const DialogControl& control) {
     PixelRect rect;
@@ -20,7 +20,7 @@ PixelRect ControlRect(const DialogControl& control) {
     rect.y = DialogUnitsToPixelsY(control.y);
     rect.width = DialogUnitsToPixelsX(control.cx);
     rect.height = DialogUnitsToPixelsY(control.cy);
-    if (control.kind == ControlKind::ComboBox) rect.height = std::min(rect.height, COMBO_FACE_HEIGHT);
+    if (control.kind == ControlKind::ComboBox) rect.height = std::min(rect.height, Scaled(COMBO_FACE_HEIGHT));
     return rect;
 }
 
@@ -34,17 +34,36 @@ PixelRect ComboListRect(const DialogControl& control) {
     list.width = face.width;
     // Whole rows inside a one-pixel border, at least one row even when the template
     // leaves no room.
-    const int32_t fit = std::max(1, (room - 2) / LIST_ROW_HEIGHT);
-    list.height = std::min(rows, fit) * LIST_ROW_HEIGHT + 2;
+    const int32_t rowHeight = Scaled(LIST_ROW_HEIGHT);
+    const int32_t fit = std::max(1, (room - 2) / rowHeight);
+    list.height = std::min(rows, fit) * rowHeight + 2;
     return list;
 }
 
 int32_t ComboListRowAt(const DialogControl& control, int32_t x, int32_t y) {
     const PixelRect list = ComboListRect(control);
     if (!list.Contains(x, y)) return -1;
-    const int32_t row = (y - list.y - 1) / LIST_ROW_HEIGHT;
+    const int32_t row = (y - list.y - 1) / Scaled(LIST_ROW_HEIGHT);
     if (y - list.y - 1 < 0 || row >= static_cast<int32_t>(control.items.size())) return -1;
     return row;
+}
+
+PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, int32_t screenWidth,
+                      int32_t screenHeight) {
+    const int32_t right = owner.x + owner.width, bottom = owner.y + owner.height;
+    const PixelRect sides[] = {
+        {right + BESIDE_GAP, owner.y, width, height},
+        {owner.x - BESIDE_GAP - width, owner.y, width, height},
+        {owner.x, bottom + BESIDE_GAP, width, height},
+        {owner.x, owner.y - BESIDE_GAP - height, width, height},
+    };
+    for (const PixelRect& side : sides) {
+        if (side.x >= 0 && side.y >= 0 && side.x + width <= screenWidth && side.y + height <= screenHeight) return side;
+    }
+    // Clamped into the screen; a window larger than the screen keeps its top-left corner on it.
+    const int32_t x = std::max(0, std::min(right + BESIDE_GAP, screenWidth - width));
+    const int32_t y = std::max(0, std::min(owner.y, screenHeight - height));
+    return PixelRect{x, y, width, height};
 }
 
 int32_t ControlAt(const DialogModel& model, int32_t x, int32_t y) {

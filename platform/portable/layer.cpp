@@ -35,6 +35,11 @@ bool StartVideo() {
     // A full-screen window that loses the focus stays where it is; DirectDraw's
     // lost-surface report tells the program.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL would capture the mouse for the window with the keyboard focus whenever a button is
+    // held, so a click on the dialog while the fire window has the keys would be released
+    // into the fire window and lost. Windows captures only on SetCapture; the dialog keeps
+    // its own pressed control (dialog_controls.cpp).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "portable layer: no video: %s\n", SDL_GetError());
         return false;
@@ -93,6 +98,12 @@ bool DesktopSize(int32_t* width, int32_t* height) {
     *width = 0;
     *height = 0;
     if (!StartVideo()) return false;
+    const PortableLayer& layer = Layer();
+    if (layer.pretendedDesktopWidth > 0 && layer.pretendedDesktopHeight > 0) {
+        *width = layer.pretendedDesktopWidth;
+        *height = layer.pretendedDesktopHeight;
+        return true;
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
     *width = mode.w;
@@ -101,6 +112,11 @@ bool DesktopSize(int32_t* width, int32_t* height) {
 }
 
 uint8_t* AllocatePixels(size_t bytes) {
+    PortableLayer& layer = Layer();
+    if (layer.failingPixelAllocations > 0) {
+        --layer.failingPixelAllocations;
+        return nullptr;
+    }
     const size_t rounded = (std::max<size_t>(bytes, 1) + 63) & ~static_cast<size_t>(63);
     void* pixels = std::aligned_alloc(64, rounded);
     if (pixels) std::memset(pixels, 0, rounded);

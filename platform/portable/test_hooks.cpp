@@ -17,6 +17,27 @@ void ClearRefusedModes() { Layer().refusedModes.clear(); }
 
 void LoseSurfaces() { LoseAllSurfaces(); }
 
+void PretendDesktopSize(int32_t width, int32_t height) {
+    Layer().pretendedDesktopWidth = width > 0 && height > 0 ? width : 0;
+    Layer().pretendedDesktopHeight = width > 0 && height > 0 ? height : 0;
+}
+
+void PretendKeyboardFocus(HWND window) {
+    Layer().pretendKeyboardFocus = true;
+    Layer().pretendedKeyboardFocus = window;
+}
+
+void StopPretendingKeyboardFocus() {
+    Layer().pretendKeyboardFocus = false;
+    Layer().pretendedKeyboardFocus = nullptr;
+}
+
+HWND KeyboardFocusHolder() { return ServerKeyboardFocus(); }
+
+void PretendScreenDpi(int32_t dpi) { Layer().pretendedDpi = dpi > 0 ? dpi : 0; }
+
+void FailPixelAllocations(int32_t count) { Layer().failingPixelAllocations = count > 0 ? count : 0; }
+
 bool ReadWindowPixels(HWND window, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || !pixels || !width || !height) return false;
@@ -58,6 +79,8 @@ LiveObjects CountLiveObjects() {
 }
 
 int32_t CursorCount() { return Layer().cursorCount; }
+
+int64_t DialogDrawCount() { return Layer().dialogDraws; }
 
 SDL_Window* SdlWindowOf(HWND window) { return LiveWindow(window) ? window->sdlWindow : nullptr; }
 

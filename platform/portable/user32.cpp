@@ -163,6 +163,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (layer.focusWindow == window) layer.focusWindow = nullptr;
     if (layer.activeWindow == window) layer.activeWindow = nullptr;
     if (layer.exclusiveWindow == window) layer.exclusiveWindow = nullptr;
+    if (layer.keyboardFocusAsked == window) layer.keyboardFocusAsked = nullptr;
+    if (layer.pretendedKeyboardFocus == window) layer.pretendedKeyboardFocus = nullptr;
     CallProcedure(window, WM_DESTROY, 0, 0);
     CallProcedure(window, WM_NCDESTROY, 0, 0);
 
@@ -271,7 +273,17 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         CallProcedure(window, WM_SHOWWINDOW, TRUE, 0);
         if (!LiveWindow(window)) return FALSE;
         window->style |= WS_VISIBLE;
-        if (window->sdlWindow) SDL_ShowWindow(window->sdlWindow);
+        // An owned window comes back beside its owner, wherever that went meanwhile.
+        if (window->ownerChangedHook) window->ownerChangedHook(window);
+        if (!LiveWindow(window)) return FALSE;
+        if (window->sdlWindow) {
+            // Without a window manager SDL gives a window it maps the keyboard focus; the
+            // window that had it keeps it, as the user chose it.
+            if (!Layer().headless && !Layer().pretendKeyboardFocus) SDL_PumpEvents();  // the focus as it is now
+            HWND holder = ServerKeyboardFocus();
+            SDL_ShowWindow(window->sdlWindow);
+            if (holder && holder != window && LiveWindow(holder)) GiveServerKeyboardFocus(holder, true);
+        }
         window->needsPaint = true;
     }
     const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
@@ -296,6 +308,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     }
     if (IsTopLevel(window)) {
         if (window->sdlWindow) SDL_RaiseWindow(window->sdlWindow);
+        KeepOwnedAbove(window);
         ActivateWindow(window, WA_ACTIVE);
     }
     return wasVisible;
@@ -312,6 +325,7 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
     const bool sized = oldWidth != window->clientWidth || oldHeight != window->clientHeight;
     if (repaint || sized) InvalidateRect(window, nullptr, TRUE);
     SendSizeAndMove(window, sized, moved);
+    if ((moved || sized) && LiveWindow(window)) TellOwnedWindows(window);
     return TRUE;
 }
 
@@ -378,7 +392,10 @@ HWND WINAPI SetFocus(HWND window) {
     layer.focusWindow = window;
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (LiveWindow(window)) CallProcedure(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
-    if (window->sdlWindow) SDL_RaiseWindow(window->sdlWindow);
+    if (window->sdlWindow) {
+        SDL_RaiseWindow(window->sdlWindow);
+        KeepOwnedAbove(window);
+    }
     return previous;
 }
 
@@ -422,6 +439,68 @@ void UpdateAppActivation() {
         if (focused && window->sdlWindow == focused && !window->destroyed) return;
     layer.appActive = false;
     BroadcastMessage(WM_ACTIVATEAPP, FALSE, 0);
+}
+
+HWND ServerKeyboardFocus() {
+    PortableLayer& layer = Layer();
+    HWND found = nullptr;
+    if (layer.pretendKeyboardFocus) {
+        found = LiveWindow(layer.pretendedKeyboardFocus);
+    } else if (layer.videoReady && !layer.headless) {
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        for (HWND window : layer.windows)
+            if (focused && window->sdlWindow == focused) found = window;
+    }
+    if (!found || found->destroyed || !IsTopLevel(found)) return nullptr;
+    if ((found->style & WS_VISIBLE) == 0 || found->minimized) return nullptr;
+    return found;
+}
+
+void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
+    PortableLayer& layer = Layer();
+    if (!LiveWindow(window) || window->destroyed || !IsTopLevel(window)) return;
+    if (layer.pretendKeyboardFocus) {
+        layer.pretendedKeyboardFocus = window;
+        return;
+    }
+    if (!layer.videoReady || layer.headless || !window->sdlWindow) return;
+    if (!evenIfHeld && SDL_GetKeyboardFocus() == window->sdlWindow) return;
+    SDL_SetWindowInputFocus(window->sdlWindow);
+    layer.keyboardFocusAsked = window;
+    layer.keyboardFocusAskedAt = SDL_GetTicks();
+}
+
+void FollowServerKeyboardFocus() {
+    PortableLayer& layer = Layer();
+    HWND holder = ServerKeyboardFocus();
+    // The server has not yet answered a focus the layer asked for: SDL still names the old
+    // holder, which must not take the activation back (half a second at most).
+    if (LiveWindow(layer.keyboardFocusAsked) && holder != layer.keyboardFocusAsked &&
+        SDL_GetTicks() - layer.keyboardFocusAskedAt < 500)
+        return;
+    layer.keyboardFocusAsked = nullptr;
+    if (!holder || layer.activeWindow == holder || holder->fullScreenDisplay) return;
+    // A full-screen window keeps the activation its mode needs.
+    if (layer.exclusiveWindow && LiveWindow(layer.exclusiveWindow) && layer.exclusiveWindow->fullScreenDisplay) return;
+    ActivateWindow(holder, WA_ACTIVE);
+}
+
+void TellOwnedWindows(HWND owner) {
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || window->destroyed || window->owner != owner || !IsTopLevel(window)) continue;
+        if (window->ownerChangedHook) window->ownerChangedHook(window);
+    }
+    KeepOwnedAbove(owner);
+}
+
+void KeepOwnedAbove(HWND owner) {
+    if (!LiveWindow(owner)) return;
+    for (HWND window : Layer().windows) {
+        if (window->destroyed || window->owner != owner || !IsTopLevel(window)) continue;
+        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
+        RaiseWithoutActivating(window);
+    }
 }
 
 void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) {

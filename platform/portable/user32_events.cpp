@@ -136,6 +136,7 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
             window->needsPaint = true;
             SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                          MAKELPARAM(event.data1, event.data2));
+            if (LiveWindow(window)) TellOwnedWindows(window);
         }
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -147,6 +148,7 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
                 const LONG height = window->windowRect.bottom - window->windowRect.top;
                 window->windowRect = RECT{left, top, left + width, top + height};
                 SendMessageA(window, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+                if (LiveWindow(window)) TellOwnedWindows(window);
             }
         }
         break;
@@ -205,6 +207,9 @@ void HandleEvent(const SDL_Event& event) {
     }
     HWND window = WindowOfId(id);
     if (!window) return;
+    // A press in a window that has not the keyboard gives it the keyboard, as a window
+    // manager that focuses on click does; without one nothing else would.
+    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window) GiveServerKeyboardFocus(window);
     if (window->eventHook && window->eventHook(window, event)) return;
     if (!LiveWindow(window)) return;
     switch (event.type) {
@@ -233,16 +238,6 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-void RunDrawHooks() {
-    const std::vector<HWND> windows = Layer().windows;
-    for (HWND window : windows) {
-        if (!LiveWindow(window) || !window->drawHook || !window->needsPaint) continue;
-        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
-        window->needsPaint = false;
-        window->drawHook(window);
-    }
-}
-
 }  // namespace
 
 namespace portable {
@@ -254,7 +249,18 @@ void PumpEvents(bool wait) {
     if (wait && SDL_WaitEvent(&event)) HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
     UpdateAppActivation();
-    RunDrawHooks();
+    FollowServerKeyboardFocus();
+    FreeDestroyedWindows();
+}
+
+void RunDrawHooks() {
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || !window->drawHook || !window->needsPaint) continue;
+        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
+        window->needsPaint = false;
+        window->drawHook(window);
+    }
     FreeDestroyedWindows();
 }
 

@@ -73,6 +73,10 @@ bool AnythingWaits() {
 BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     if (!msg) return FALSE;
     PumpEvents(false);
+    if (NextMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0)) return TRUE;
+    // Nothing waits: the program is about to draw a frame or to wait, and the dialogs show
+    // what the handled messages did to them.
+    RunDrawHooks();
     return NextMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
@@ -86,6 +90,7 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
             // of blocking for ever.
             return -1;
         }
+        RunDrawHooks();
         PumpEvents(true);
     }
     return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -95,6 +100,8 @@ BOOL WINAPI WaitMessage() {
     PumpEvents(false);
     while (!AnythingWaits()) {
         if (!Layer().videoReady) return FALSE;
+        RunDrawHooks();
+        if (AnythingWaits()) break;
         PumpEvents(true);
     }
     return TRUE;

@@ -1,5 +1,6 @@
 // window_surface.cpp -- what a window shows: its SDL surface, and the full-screen picture on it
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -113,6 +114,22 @@ void UpdateFullScreenDisplay() {
             SDL_SetWindowSize(window->sdlWindow, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
         }
         window->needsPaint = true;
+    }
+    // Back on the desktop, the owned windows take their places beside their owner again.
+    const std::vector<HWND> windows = layer.windows;
+    for (HWND window : windows)
+        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed) TellOwnedWindows(window);
+}
+
+void RaiseWithoutActivating(HWND window) {
+    if (!LiveWindow(window) || !window->sdlWindow) return;
+    // SDL's raise also asks a window manager to activate the window; on X the window is
+    // restacked alone. Other video drivers have no stacking of their own to keep.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XRaiseWindow(info.info.x11.display, info.info.x11.window);
+        XFlush(info.info.x11.display);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # program_e2e.sh -- starts the real program on an X server of its own and plays with it:
 # both windows appear, the fire burns, keys and clicks change the picture, F12 goes full
-# screen and back, Escape ends the program with exit code 0.
+# screen and back, the dialog stays in view through resolution changes and takes clicks
+# after drags in the fire window, Escape ends the program with exit code 0.
 # Usage: program_e2e.sh PATH-TO-cinderwick
 set -euo pipefail
 
@@ -108,8 +109,80 @@ share=$(flame_share "$main")
 more_than "$share" 0.01 || fail "the window shows no fire after full screen (flame share $share)"
 echo "windowed again: $geometry, flame share $share"
 
+# The resolution list: the dialog stays uncovered after each change (beside the window where
+# there is room, above it where there is none), and the fire window takes F12 right after.
+# Geometry: the list's face at (15, 16) 165 x 21, its rows 13 pixels from y 38.
+geometry_of() {  # id -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+# The dialog lies clear of the fire window, or above it: xwininfo lists the root's children
+# from the top of the stack down.
+uncovered() {
+  local mx my mw mh dx dy dw dh first
+  read -r mx my mw mh < <(geometry_of "$main")
+  read -r dx dy dw dh < <(geometry_of "$dialog")
+  [ $((dx + dw)) -le "$mx" ] || [ $((mx + mw)) -le "$dx" ] || [ $((dy + dh)) -le "$my" ] ||
+    [ $((my + mh)) -le "$dy" ] && return 0
+  first=$(xwininfo -root -children | awk -v a="$(printf '0x%x' "$main")" -v b="$(printf '0x%x' "$dialog")" \
+    '$1 == a || $1 == b { print $1; exit }')
+  [ "$first" = "$(printf '0x%x' "$dialog")" ]
+}
+dialog_mapped() {  # state -> waits up to 5 s for the dialog's map state
+  for _ in $(seq 50); do
+    xwininfo -id "$dialog" | grep -q "Map State: $1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+choose_resolution() {  # row -> waits for the window to take that row's size
+  xdotool mousemove --window "$dialog" 80 26 click 1
+  sleep 0.5
+  xdotool mousemove --window "$dialog" 80 $((38 + $1 * 13 + 6)) click 1
+  wait_for_geometry "$main" "$2" >/dev/null || fail "row $1 of the list did not give a $2 window"
+  sleep 1
+}
+for change in "6 1600x1200" "2 800x600" "1 640x480"; do
+  read -r row size <<<"$change"
+  choose_resolution "$row" "$size"
+  read -r mx my mw mh < <(geometry_of "$main")
+  read -r dx dy dw dh < <(geometry_of "$dialog")
+  echo "resolution $size: window at $mx,$my ${mw}x$mh, dialog at $dx,$dy ${dw}x$dh"
+  [ "$dx" -ge 0 ] && [ "$dy" -ge 0 ] && [ $((dx + dw)) -le 1280 ] && [ $((dy + dh)) -le 1024 ] ||
+    fail "the dialog left the screen after the change to $size"
+  uncovered || fail "the fire window covers the dialog after the change to $size"
+  # F12 to the window the user focuses: full screen hides the dialog (a 1600 x 1200 mode
+  # does not fit this screen, but the dialog goes all the same), F12 again shows it.
+  xdotool windowfocus "$main"
+  xdotool key F12
+  dialog_mapped IsUnMapped || fail "F12 right after the change to $size was lost"
+  xdotool key F12
+  dialog_mapped IsViewable || fail "the second F12 after the change to $size was lost"
+  sleep 1
+  # A display mode may leave the window with another X window: take the ids again.
+  main=$(wait_for_window "Cinderwick") || fail "the window \"Cinderwick\" went away"
+done
+# At 640 x 480 the dialog lies below the window, clear of it.
+[ "$dy" -ge $((my + mh)) ] || fail "at 640 x 480 the dialog is not below the window"
+
+# A click on a check box right after a left-button drag in the fire window reaches the box.
+gravity_box() { timeout 20 import -window "$dialog" -crop 13x13+15+124 rgb:- 2>/dev/null | md5sum; }
+xdotool windowfocus "$main"
+for round in 1 2; do
+  before=$(gravity_box)
+  xdotool mousemove --window "$main" 100 100 mousedown 1 mousemove --window "$main" 200 150 \
+    mousemove --window "$main" 250 200 mouseup 1
+  sleep 0.3
+  xdotool mousemove --window "$dialog" 22 130 click 1
+  sleep 0.5
+  [ "$(gravity_box)" != "$before" ] || fail "the click on Gravity after a drag in the fire window was lost (round $round)"
+done
+echo "the dialog stayed uncovered through three resolution changes; F12 and clicks after drags arrived"
+main=$(wait_for_window "Cinderwick") || fail "the window \"Cinderwick\" went away"
+
 xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --window "$main" Escape
+# The window may be gone before xdotool sends the key's release: the exit code tells.
+xdotool key --window "$main" Escape 2>/dev/null || true
 status=""
 for _ in $(seq 50); do
   if ! kill -0 "$app_pid" 2>/dev/null; then

@@ -29,6 +29,27 @@ void DiscardWindowPixels(bool discard);
 void RefuseDisplayMode(int32_t width, int32_t height);
 void ClearRefusedModes();
 
+// The desktop is width x height from now on, whatever the video driver says (placement and
+// the display modes that fit follow it); 0 x 0 gives the driver's desktop back.
+void PretendDesktopSize(int32_t width, int32_t height);
+
+// The display server's keyboard focus is on this window from now on, as if the user had
+// given it (null: on none of ours), and moves only when the layer gives it to a window;
+// the layer's activation follows it at the next pump of events. StopPretendingKeyboardFocus
+// goes back to what the video driver says.
+void PretendKeyboardFocus(HWND window);
+void StopPretendingKeyboardFocus();
+// The window the layer takes to hold the server's keyboard focus, or null.
+HWND KeyboardFocusHolder();
+
+// Dialogs made from now on are laid out for a screen of this DPI, whatever the desktop or the
+// monitor says (0: ask them again, as the layer does).
+void PretendScreenDpi(int32_t dpi);
+
+// The next `count` pixel buffers of DIB sections and DirectDraw surfaces cannot be made, as
+// when memory runs out: CreateDIBSection returns null, CreateSurface fails. 0 ends it.
+void FailPixelAllocations(int32_t count);
+
 // Marks every DirectDraw surface lost, as a switch to another application does: Blt and
 // Lock answer DDERR_SURFACELOST until the surface is restored.
 void LoseSurfaces();
@@ -63,6 +84,10 @@ SDL_Window* SdlWindowOf(HWND window);
 // What a dialog shows: draws it now and reads back its client area as 0x00RRGGBB pixels,
 // row by row. False when the handle is no dialog or it cannot be drawn.
 bool ReadDialogPixels(HWND dialog, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
+
+// How many times a dialog has been drawn since the process started (dialogs are drawn
+// when a message loop finds no message waiting and something in them changed).
+int64_t DialogDrawCount();
 
 // The program ShellExecuteA starts instead of xdg-open, and whether it waits for it to end
 // (so that a test can look at what it did). Null restores xdg-open.

@@ -34,6 +34,17 @@ struct PortableLayer {
     bool videoReady = false;
     bool headless = false;
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
+    int32_t failingPixelAllocations = 0;  // so many next AllocatePixels calls fail (tests)
+    // The window the layer last gave the server's keyboard focus, and when, until SDL reports
+    // it there: meanwhile SDL's answer is out of date and the activation waits for it.
+    HWND keyboardFocusAsked = nullptr;
+    uint32_t keyboardFocusAskedAt = 0;
+    // The window a test says holds the display server's keyboard focus, instead of SDL's
+    // answer; set pretendKeyboardFocus to use it (null: no window of ours has it).
+    bool pretendKeyboardFocus = false;
+    HWND pretendedKeyboardFocus = nullptr;
+    int32_t pretendedDesktopWidth = 0;    // a desktop size a test chose instead of SDL's, or 0
+    int32_t pretendedDesktopHeight = 0;
 
     // ---- user32: windows, classes, focus, cursor, icons ----
     std::vector<HWND> windows;    // live windows, in creation order
@@ -93,6 +104,9 @@ struct PortableLayer {
     DialogState* creatingDialog = nullptr;
     // One ImGui context exists, for one dialog at a time; a second dialog works undrawn.
     bool imguiContextInUse = false;
+    int64_t dialogDraws = 0;  // every drawing of a dialog, for the tests that count them
+    int32_t dialogScale = 4;  // the dialogs' scale in quarters (dialog_layout.h), set as one is made
+    int32_t pretendedDpi = 0; // a screen DPI a test chose, or 0 to ask the screen
 
     // ---- shell32: the opener ShellExecuteA starts (a test may choose another) ----
     std::string shellOpener = "xdg-open";

@@ -65,6 +65,9 @@ struct HWND__ {
     std::function<bool(HWND, const SDL_Event&)> eventHook;
     // When set, the window is painted by this call instead of by WM_PAINT.
     std::function<void(HWND)> drawHook;
+    // Called on an owned window after its owner's size or position changed, and when the
+    // owned window is shown again, so that it can take its place beside the owner.
+    std::function<void(HWND)> ownerChangedHook;
     void* hookData = nullptr;
 };
 
@@ -87,12 +90,36 @@ RECT FrameOf(DWORD style, DWORD exStyle);
 // Reads SDL's events into messages; with wait, blocks until at least one arrives. Called by
 // the message calls and by the dialog while it waits.
 void PumpEvents(bool wait);
+// Draws the windows painted by a draw hook whose look changed. Called by the message calls
+// only when no message waits (before they block, or when a peek finds nothing), so that a
+// burst of events costs one draw once it has been handled, and a frame at most one.
+void RunDrawHooks();
 // Makes the window active and focused as a click or ShowWindow would.
 void ActivateWindow(HWND window, WORD how);
 void DeactivateWindow(HWND window);
+// The top-level window of ours that holds the display server's keyboard focus, or null
+// (none of ours has it, or the video driver knows no focus, as the headless one).
+HWND ServerKeyboardFocus();
+// Gives the display server's keyboard focus to the window: when the user presses a button
+// in a window of ours that has it not, as a window manager would, or (evenIfHeld, since
+// SDL may not have heard yet that it moved) back to where it was after SDL took it away.
+void GiveServerKeyboardFocus(HWND window, bool evenIfHeld = false);
+// Makes the active window the one that holds the server's keyboard focus, if that is one of
+// ours: keys go where the server sends them, so the dialog that has them is the active one
+// even when the program's own calls activated another. Called at the end of every pump.
+void FollowServerKeyboardFocus();
 // Re-checks whether one of our windows holds the input focus and tells every top-level
 // window with WM_ACTIVATEAPP when that changes.
 void UpdateAppActivation();
+// After a change of the owner's size or position: the owned windows take their places
+// again (ownerChangedHook), and stay above it.
+void TellOwnedWindows(HWND owner);
+// Raises the window's visible owned windows above it, as Windows keeps owned windows above
+// their owner; called after the owner is raised. Without a window manager nothing else would.
+void KeepOwnedAbove(HWND owner);
+// Puts a window above its siblings on the screen without making it the active one.
+void RaiseWithoutActivating(HWND window);
+
 // Sends the message to every top-level window; DirectDraw's mode changes send
 // WM_DISPLAYCHANGE with it.
 void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam);
