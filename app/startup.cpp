@@ -16,7 +16,10 @@ int32_t StartProgram(HINSTANCE instance) {
     simHeight = resolutionTable[resolutionIndex].height;
     if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
         return 0;
-    if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) return 0;
+    if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) {
+        OutputDebugStringA("Cinderwick: start-up stopped: the first display mode could not be set\n");
+        return 0;
+    }
     // A missing dialog is not fatal: the program then runs without its controls.
     controlDialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc, 0);
     // The palette needs the display mode set first: only then is there a DIB section or a

@@ -1,4 +1,5 @@
 // display_windowed.cpp -- the display surface's window, its placement and the windowed DIB mode
+#include <cstdio>
 #include <cstring>
 
 #include "display/display_surface.h"
@@ -117,8 +118,14 @@ int32_t DisplaySurface::SetMode(int32_t width, int32_t height, int32_t bitsPerPi
     // The stored client size: the caller follows with FitWindow for the new one.
     PlaceWindow(clientWidth, clientHeight);
     // The windowed back buffer is always 8 bits deep; the depth only matters to a display mode.
-    dib.Create(window, width, height, 8);
-    return 1;
+    // Without it every Lock fails and the window stays black, so the caller is told, and the
+    // debugger output says why.
+    if (dib.Create(window, width, height, 8)) return 1;
+    char line[128];
+    std::snprintf(line, sizeof line, "Cinderwick: no %d x %d back buffer could be made for the window\n",
+                  static_cast<int>(width), static_cast<int>(height));
+    OutputDebugStringA(line);
+    return 0;
 }
 
 int32_t DisplaySurface::SetPalette(const uint8_t* entries) {

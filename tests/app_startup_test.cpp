@@ -1,4 +1,5 @@
 // app_startup_test.cpp -- start-up, the exit code, and whole frames drawn on a real display surface
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +8,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/resource.h"
 #include "display/display_surface.h"
 #include "platform/platform.h"
+#include "platform/portable/api/test_hooks.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/random.h"
@@ -172,6 +175,159 @@ TEST_F(StartUpTest, AFrameLargerThanTheBufferIsNotDrawnUntilAModeFits) {
     EXPECT_EQ(frameCount, drawn + 1);
     EXPECT_EQ(lockInfo.width, 800);
     EXPECT_EQ(lockInfo.height, 600);
+}
+
+TEST_F(StartUpTest, AModeChangeWithoutABackBufferSaysSoAndTheNextOneMends) {
+    randomEvents = 0;
+    FrameStep();
+    const int32_t drawn = frameCount;
+    simWidth = 800;
+    simHeight = 600;
+    modeChangePending = 1;
+    portable::FailPixelAllocations(1);
+    ::testing::internal::CaptureStderr();
+    FrameStep();
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("no 800 x 600 back buffer could be made"), std::string::npos) << output;
+    EXPECT_EQ(frameCount, drawn) << "nothing to draw into";
+    EXPECT_TRUE(IsWindow(mainWindow)) << "the program runs on";
+
+    modeChangePending = 1;
+    FrameStep();
+    EXPECT_EQ(frameCount, drawn + 1);
+    EXPECT_EQ(lockInfo.width, 800);
+}
+
+TEST_F(StartUpTest, TheDialogStaysBesideTheWindowThroughResolutionChanges) {
+    // Each row: a screen, the row of the resolution list closed in the dialog, and where the
+    // dialog then is (worked out by hand: the window centred, the dialog 351 x 211, 8 apart).
+    struct Case {
+        int32_t screenWidth, screenHeight, row;
+        LONG x, y;
+        bool clear;  // whether it keeps off the window
+        const char* what;
+    };
+    const Case cases[] = {
+        {1280, 1024, 0, 808, 392, true, "320 x 240: on the right"},
+        {1280, 1024, 1, 320, 760, true, "640 x 480: below"},
+        {1280, 1024, 2, 929, 212, false, "800 x 600: no room, on the screen by its right edge"},
+        {1280, 1024, 6, 929, 0, false, "1600 x 1200 on a smaller screen"},
+        {1600, 1200, 1, 1128, 360, true, "640 x 480 on a larger screen: on the right"},
+        {1600, 1200, 3, 1249, 216, false, "1024 x 768: no room"},
+        {1280, 1024, 1, 320, 760, true, "back to 640 x 480"},
+    };
+    for (const Case& c : cases) {
+        portable::PretendDesktopSize(c.screenWidth, c.screenHeight);
+        SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
+        SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP),
+                     reinterpret_cast<LPARAM>(GetDlgItem(controlDialog, IDC_RESOLUTION)));
+        FrameStep();
+        RECT window{}, dialog{};
+        ASSERT_TRUE(GetWindowRect(mainWindow, &window));
+        ASSERT_TRUE(GetWindowRect(controlDialog, &dialog));
+        EXPECT_EQ(window.right - window.left, resolutionTable[c.row].width) << c.what;
+        EXPECT_EQ(dialog.left, c.x) << c.what;
+        EXPECT_EQ(dialog.top, c.y) << c.what;
+        EXPECT_TRUE(dialog.left >= 0 && dialog.top >= 0 && dialog.right <= c.screenWidth && dialog.bottom <= c.screenHeight)
+            << c.what << ": on the screen";
+        const bool overlaps = dialog.left < window.right && window.left < dialog.right && dialog.top < window.bottom &&
+                              window.top < dialog.bottom;
+        EXPECT_EQ(!overlaps, c.clear) << c.what;
+        EXPECT_TRUE(Visible(controlDialog)) << c.what;
+    }
+    portable::PretendDesktopSize(0, 0);
+}
+
+// A key as the display server delivers it: to the SDL window that holds the keyboard.
+void PressKey(HWND window, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(portable::SdlWindowOf(window));
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void GainFocus(HWND window) {
+    portable::PretendKeyboardFocus(window);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(portable::SdlWindowOf(window));
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(StartUpTest, AResolutionChangeLeavesTheKeysWhereTheUserHadThem) {
+    HWND list = GetDlgItem(controlDialog, IDC_RESOLUTION);
+    // The user clicks the resolution list: the dialog takes the keyboard, the list the focus.
+    portable::PretendKeyboardFocus(mainWindow);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = SDL_GetWindowID(portable::SdlWindowOf(controlDialog));
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = 2;  // the group box's edge: nothing is pressed, only the window is
+    click.button.y = 2;
+    SDL_PushEvent(&click);
+    DrainQueue();
+    EXPECT_EQ(portable::KeyboardFocusHolder(), controlDialog) << "a click gives the dialog the keyboard";
+    SetFocus(list);
+    // It closes on another row: the mode changes in the next frame.
+    SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, 0, 0);
+    SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list));
+    FrameStep();
+    DrainQueue();
+    EXPECT_EQ(GetFocus(), list) << "the list keeps the focus through the change";
+    PressKey(controlDialog, SDLK_F4);
+    DrainQueue();
+    EXPECT_EQ(SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0), 1) << "F4 opens the list at once";
+    PressKey(controlDialog, SDLK_F4);
+    DrainQueue();
+    FrameStep();
+
+    // The user gives the fire window the keyboard: it keeps it, frame after frame, and F12
+    // reaches it at once and later.
+    GainFocus(mainWindow);
+    DrainQueue();
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        FrameStep();
+        DrainQueue();
+        EXPECT_EQ(GetFocus(), mainWindow) << "frame " << frame;
+    }
+    for (int32_t press = 0; press < 2; ++press) {
+        const int32_t before = fullScreen;
+        PressKey(mainWindow, SDLK_F12);
+        DrainQueue();
+        EXPECT_NE(fullScreen, before) << "F12 press " << press;
+        FrameStep();
+        DrainQueue();
+    }
+    EXPECT_EQ(fullScreen, 0);
+    EXPECT_EQ(GetFocus(), mainWindow) << "back from full screen, the fire window has the keys";
+    portable::StopPretendingKeyboardFocus();
+}
+
+// Start-up whose first display mode gets no back buffer: it stops, as start-ups that fail
+// do, and says why.
+TEST(StartUpFailure, NoBackBufferEndsStartUpWithAReason) {
+    UseTestDisplay();
+    ResetProgramState();
+    portable::FailPixelAllocations(1);
+    ::testing::internal::CaptureStderr();
+    const int32_t started = StartProgram(nullptr);
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    portable::FailPixelAllocations(0);
+    EXPECT_EQ(started, 0);
+    EXPECT_NE(output.find("no 640 x 480 back buffer could be made"), std::string::npos) << output;
+    EXPECT_NE(output.find("start-up stopped"), std::string::npos) << output;
+    EXPECT_EQ(controlDialog, nullptr) << "no dialog for a program that does not run";
+    screen.Destroy();
+    if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    mainWindow = controlDialog = nullptr;
+    ResetProgramState();
 }
 
 }  // namespace

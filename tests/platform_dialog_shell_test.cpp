@@ -35,8 +35,21 @@ TEST_F(ShellOpen, RefusesWhatCannotBeOpened) {
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", nullptr, nullptr, nullptr, SW_HIDE)), 2);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, SW_HIDE)), 2);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", "mailto:team@cinderwick.example.org", nullptr, nullptr, 0)), 31);
-    portable::SetShellOpener("/nonexistent/opener", true);
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://www.cinderwick.example.org/", nullptr, nullptr, 0)), 31);
+}
+
+TEST_F(ShellOpen, AMissingOpenerIsReportedOnStandardError) {
+    // As on a machine without xdg-open: the answer says no association, and the user reads
+    // what could not be opened and why.
+    for (const char* opener : {"/nonexistent/opener", "cinderwick-no-such-opener"}) {
+        portable::SetShellOpener(opener, true);
+        ::testing::internal::CaptureStderr();
+        const intptr_t code = Code(ShellExecuteA(nullptr, "open", "https://www.cinderwick.example.org/", nullptr, nullptr, 0));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 31) << opener;
+        EXPECT_NE(said.find("cannot open https://www.cinderwick.example.org/"), std::string::npos) << said;
+        EXPECT_NE(said.find(opener), std::string::npos) << said;
+        EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    }
 }
 
 TEST(CommonControls, InitialisingThemIsHarmless) {

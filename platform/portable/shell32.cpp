@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -37,7 +39,11 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
     std::string target = file;
     char* argv[] = {program.data(), target.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        // A click that opens nothing would otherwise pass unseen: say what was not opened.
+        std::fprintf(stderr, "Cinderwick: cannot open %s: %s could not be started (%s)%s\n", file, program.c_str(),
+                     std::strerror(error), error == ENOENT ? "; install xdg-utils to open links" : "");
         return Result(SE_ERR_NOASSOC_CODE);
     }
     if (layer.shellWaits) {
