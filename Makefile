@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean
+.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check
 
 all: release
 
@@ -47,6 +47,20 @@ windows:
 
 run: release
 	@build/release/app/cinderwick
+
+# Sin, Cos and Atan2 against MPFR on every argument set at full size: over 10^7 arguments
+# of the program's ranges and 10^6 of the whole double range per function (make test runs
+# a sample of 10^6 per function).
+trig-check: DEPS_SET = all
+trig-check: release
+	@CINDER_TRIG_FULL=1 build/release/tests/trig/trig_mpfr_tests
+
+# The native and the Windows build (under Wine) over 20,000 frames of 10000 particles,
+# steering included: the same bytes in every frame.
+cross-check: windows
+	@w=$(CURDIR)/build/windows; WINEPREFIX=$$w/wineprefix tools/wine-compare.sh \
+	  $$w/tests/wine/determinism_probe.exe $$w/native-probes/tests/wine/determinism_probe \
+	  $$w/cross-check/determinism.out --frames 20000 --particles 10000
 
 # Every stage timed against copying the frame, pinned to one core; every run kept as JSON in
 # build/bench/results.json, the ratio table printed at the end and kept in ratios.json.

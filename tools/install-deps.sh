@@ -7,7 +7,8 @@ want=${1:-all}
 core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation"
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
 # qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
-checks="qemu-user"
+# libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
+checks="qemu-user libmpfr-dev"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
