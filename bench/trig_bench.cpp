@@ -1,10 +1,12 @@
 // trig_bench.cpp -- Sin, Cos and Atan2 against the C library's, alone and in a steering-shaped mix
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/bench_registry.h"
 #include "support/trig.h"
+#include "support/trig_batch.h"
 
 namespace {
 
@@ -55,6 +57,29 @@ double SteerShaped(const Inputs& in, int i) {
     return speed * COS(turned) + speed * SIN(turned);
 }
 
+// One batch over a frame's 10000 headings (SinCosBatch) or velocities (Atan2Batch) per
+// iteration, on the given path.
+void RunBatch(benchmark::State& state, TrigBatchPath path, bool atan2) {
+    if (SelectTrigBatchPath(path) != 1) {
+        state.SkipWithError("this CPU or the cap does not run the path");
+        return;
+    }
+    const Inputs& in = TheInputs();
+    std::vector<double> first(INPUT_COUNT), second(INPUT_COUNT);
+    for (auto _ : state) {
+        if (atan2) {
+            Atan2Batch(in.vy.data(), in.vx.data(), first.data(), INPUT_COUNT);
+        } else {
+            SinCosBatch(in.heading.data(), first.data(), second.data(), INPUT_COUNT);
+        }
+        benchmark::DoNotOptimize(first.data());
+        benchmark::DoNotOptimize(second.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * INPUT_COUNT);
+    SelectTrigBatchPath(TrigBatchPath::Best);
+}
+
 double LibSin(double x) { return std::sin(x); }
 double LibCos(double x) { return std::cos(x); }
 double LibAtan2(double y, double x) { return std::atan2(y, x); }
@@ -72,9 +97,18 @@ const bool registered = [] {
     });
     AddStage("trig/steer/ours", [](benchmark::State& s) { Run(s, SteerShaped<Sin, Cos, Atan2>); });
     AddStage("trig/steer/libm", [](benchmark::State& s) { Run(s, SteerShaped<LibSin, LibCos, LibAtan2>); });
-    AddRatio("Sin / libm sin", "trig/sin/ours", "trig/sin/libm", 0);
-    AddRatio("Cos / libm cos", "trig/cos/ours", "trig/cos/libm", 0);
-    AddRatio("Atan2 / libm atan2", "trig/atan2/ours", "trig/atan2/libm", 0);
+    for (const TrigBatchPath path : {TrigBatchPath::Scalar, TrigBatchPath::Avx512}) {
+        const std::string name = TrigBatchPathName(path);
+        AddStage("trig/sincos-batch/" + name, [path](benchmark::State& s) { RunBatch(s, path, false); });
+        AddStage("trig/atan2-batch/" + name, [path](benchmark::State& s) { RunBatch(s, path, true); });
+    }
+    // Correctly rounded, yet within 2x (2.5x for Atan2) of the C library's own functions.
+    AddRatio("Sin / libm sin", "trig/sin/ours", "trig/sin/libm", 2.0);
+    AddRatio("Cos / libm cos", "trig/cos/ours", "trig/cos/libm", 2.0);
+    AddRatio("Atan2 / libm atan2", "trig/atan2/ours", "trig/atan2/libm", 2.5);
+    // The eight-lane batches at least 3x faster per element than one scalar call each.
+    AddRatio("SinCosBatch avx512 / scalar", "trig/sincos-batch/avx512", "trig/sincos-batch/scalar", 1.0 / 3.0);
+    AddRatio("Atan2Batch avx512 / scalar", "trig/atan2-batch/avx512", "trig/atan2-batch/scalar", 1.0 / 3.0);
     AddRatio("steering arithmetic, ours / libm", "trig/steer/ours", "trig/steer/libm", 0);
     return true;
 }();
