@@ -1,11 +1,18 @@
-// main_window.cpp -- the main window's procedure: keys and mouse become requests and input state
+// main_window.cpp -- the main window's procedure: keys and mouse become requests and input state; F11 a picture
 #include "app/app.h"
+#include "app/picture.h"
 #include "app/resource.h"
 #include "display/display_surface.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 
 namespace {
+
+// F11 keeps a picture of the frame.
+constexpr WPARAM PICTURE_KEY = VK_F11;
+// Bit 30 of a key message: the key was already down, an auto-repeat. Holding F11 keeps
+// one picture, not one for every repeat.
+constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 
 // A pointer message's coordinates: two unsigned 16-bit words, never negative.
 int32_t PointerX(LPARAM lParam) { return static_cast<int32_t>(static_cast<uint32_t>(lParam) & 0xFFFF); }
@@ -71,6 +78,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             appActive = wParam != 0 ? 1 : 0;
             break;
         case WM_KEYDOWN:
+            if (wParam == PICTURE_KEY) {
+                if ((lParam & KEY_WAS_DOWN) == 0) SavePicture();
+                break;
+            }
             HandleKey(window, wParam);
             break;
         case WM_MOUSEMOVE:

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>  // SHGetFolderPathA: the pictures folder of F11
 #include <ddraw.h>
 #else
 #include "platform/portable/api/win32.h"

@@ -4,7 +4,9 @@
 set -eu
 
 want=${1:-all}
-core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation"
+# libstb-dev: the PNG encoder of F11's pictures and of the theme icons, in both builds;
+# xdg-user-dirs: the pictures folder F11 writes to.
+core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation libstb-dev xdg-user-dirs"
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
 # qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
