@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check
+.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check install
 
 all: release
 
@@ -61,6 +61,16 @@ cross-check: windows
 	@w=$(CURDIR)/build/windows; WINEPREFIX=$$w/wineprefix tools/wine-compare.sh \
 	  $$w/tests/wine/determinism_probe.exe $$w/native-probes/tests/wine/determinism_probe \
 	  $$w/cross-check/determinism.out --frames 20000 --particles 10000
+
+# The program, the renderer, the menu entry, the theme's icons and the manual pages under
+# PREFIX, staged under DESTDIR when one is given (dist/install.cmake); through sudo when not
+# root and the place is not writable, as the package installs are. What it installed is
+# listed in build/release/install_manifest.txt.
+PREFIX ?= /usr/local
+install: release
+	@probe="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$probe" ]; do probe=$$(dirname "$$probe"); done; \
+	  if [ "$$(id -u)" -eq 0 ] || [ -w "$$probe" ]; then sudo=""; else sudo=sudo; fi; \
+	  $$sudo env DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 # Every stage timed against copying the frame, pinned to one core; every run kept as JSON in
 # build/bench/results.json, the ratio table printed at the end and kept in ratios.json.

@@ -1,4 +1,4 @@
-// icon_art.cpp -- draws the flame of the program's icon and packs it as an .ico file
+// icon_art.cpp -- draws the flame of the program's icon and packs it as an .ico file, or as theme pixels
 #include "tools/icon_art.h"
 
 #include <cmath>
@@ -156,4 +156,18 @@ std::vector<uint8_t> BuildProgramIcon() {
     }
     for (const std::vector<uint8_t>& image : images) file.insert(file.end(), image.begin(), image.end());
     return file;
+}
+
+std::vector<uint8_t> BuildThemeIcon(int size) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int index = ColorIndex(PixelHeat(x, y, size), 8);
+            if (index == 0) continue;
+            uint8_t* pixel = &pixels[(static_cast<size_t>(y) * size + x) * 4];
+            FireColor(index, pixel);
+            pixel[3] = 255;
+        }
+    }
+    return pixels;
 }

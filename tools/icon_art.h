@@ -1,4 +1,4 @@
-// icon_art.h -- the program's icon, drawn in code: a small flame in three images
+// icon_art.h -- the program's icon, drawn in code: a small flame in three images, and the theme's PNGs
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,12 @@ constexpr IconImageFormat PROGRAM_ICON_IMAGES[] = {{32, 4}, {16, 4}, {32, 8}};
 // bitmap of twice its height (colour table, XOR pixels, 1-bit AND mask). tools/make_icon
 // writes it to app/cinderwick.ico; a test checks the committed file still matches.
 std::vector<uint8_t> BuildProgramIcon();
+
+// The sizes of the icon in the desktop's hicolor theme, one PNG each, which `make install`
+// puts in share/icons/hicolor/NxN/apps/cinderwick.png.
+constexpr int THEME_ICON_SIZES[] = {16, 32, 48, 256};
+
+// The flame drawn at size x size for the theme: 4 bytes (red, green, blue, alpha) a pixel,
+// rows top-down. The colours of the 256-colour image, opaque where it is lit; elsewhere
+// all four bytes are 0, where the .ico's mask lets the desktop through.
+std::vector<uint8_t> BuildThemeIcon(int size);

@@ -10,7 +10,8 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
 # qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
-checks="qemu-user libmpfr-dev"
+# desktop-file-utils and man-db: the install test checks the menu entry and the manual pages.
+checks="qemu-user libmpfr-dev desktop-file-utils man-db"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
