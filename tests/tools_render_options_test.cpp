@@ -21,7 +21,8 @@ TEST(RenderOptions, ReadsEveryOption) {
     ASSERT_TRUE(Parse({"--seed", "4294967295", "--start-time", "-5", "--seconds-per-frame", "0.5", "--frames", "7",
                        "--resolution", "6", "--particles", "10000", "--scheme", "2", "--perlin", "1", "--gravity", "0",
                        "--follow", "0", "--multi", "0", "--random-events", "0", "--raw", "a.raw", "--png", "a.png",
-                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--threads", "3", "--hash"},
+                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--threads", "3", "--hash", "--stats",
+                       "--quiet"},
                       o, error))
         << error;
     EXPECT_TRUE(o.haveSeed);
@@ -44,6 +45,9 @@ TEST(RenderOptions, ReadsEveryOption) {
     EXPECT_EQ(o.cpu, CpuLevel::Avx2);
     EXPECT_EQ(o.threads, 3);
     EXPECT_TRUE(o.hash);
+    EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_FALSE(o.help);
 }
 
 // From one thread to as many as may share a round (sim/round_pool.h).
@@ -112,6 +116,108 @@ TEST(RenderOptions, RefusesBadArguments) {
         std::string error;
         EXPECT_FALSE(Parse(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+// Numbers are plain decimals: no sign, blank or hex ('-' only before a start time); a value
+// is neither empty nor an option; every option comes once; outputs name different files;
+// a run's clock stays within 2^31 - 1 seconds. All of these were taken before.
+TEST(RenderOptions, RefusesWhatIsNoPlainValueOrComesTwice) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed", "+5"},                 {"--seed", " 5"},
+        {"--seed", "5 "},                 {"--seed", "-0"},
+        {"--seed", "0x10"},               {"--frames", "1e3"},
+        {"--start-time", "+5"},           {"--start-time", "- 5"},
+        {"--start-time", "-"},            {"--seconds-per-frame", "0x1p3"},
+        {"--seconds-per-frame", "1e2"},   {"--seconds-per-frame", "+1"},
+        {"--seconds-per-frame", " 1"},    {"--seconds-per-frame", "."},
+        {"--seconds-per-frame", "1.2.3"}, {"--seconds-per-frame", "inf"},
+        {"--seconds-per-frame", "3600.5"},
+        {"--png", ""},                    {"--raw", ""},
+        {"--gif", "--quiet"},             {"--png", "--hash"},
+        {"--raw", "-h"},                  {"--input", "--frames"},
+        {"--input", "1:freeze", "--input", "2:comet"},
+        {"--hash", "--hash"},             {"--quiet", "--frames", "2", "--quiet"},
+        {"--seed", "1", "--seed", "1"},
+        {"--every", "3"},                 // no GIF to keep every third frame of
+        {"--raw", "f", "--png", "f"},     {"--png", "f", "--gif", "f"},
+        {"--seconds-per-frame", "3600", "--frames", "596530"},
+        {"--frames", "596525", "--seconds-per-frame", "3600"},
+        {"--input", "+1:freeze"},         {"--input", "1:count=+5"},
+        {"--input", "1:explode= 1,2"},    {"--input", "1:mouse=1,-2"},
+    };
+    for (const auto& args : bad) {
+        RenderOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(RenderOptions, TakesTheEdgesOfTheRules) {
+    const struct {
+        std::vector<std::string> args;
+        double secondsPerFrame;
+        int64_t startTime;
+    } good[] = {
+        {{"--start-time", "-5"}, 0.25, -5},
+        {{"--start-time", "-2147483648"}, 0.25, INT32_MIN},
+        {{"--seconds-per-frame", ".5"}, 0.5, 0},
+        {{"--seconds-per-frame", "2."}, 2, 0},
+        {{"--seconds-per-frame", "007"}, 7, 0},
+        {{"--seconds-per-frame", "3600", "--frames", "596524"}, 3600, 0},  // 596523 h: the most
+    };
+    for (const auto& g : good) {
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse(g.args, o, error)) << g.args[0] << ": " << error;
+        EXPECT_EQ(o.secondsPerFrame, g.secondsPerFrame);
+        EXPECT_EQ(o.startTime, g.startTime);
+    }
+}
+
+// A message repeats at most 60 bytes of what it refuses (it repeated a 131 KB item whole),
+// and shows a control byte as '?'.
+TEST(RenderOptions, MessagesQuoteTheFirstSixtyBytes) {
+    const std::string huge = "5:" + std::string(131000, 'x');
+    const std::vector<std::vector<std::string>> cases = {
+        {"--input", huge}, {"--png", "--" + huge}, {huge}, {"--frames", huge}, {"--input", "5:jump\x01" + huge}};
+    for (const auto& args : cases) {
+        RenderOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error));
+        EXPECT_LT(error.size(), 160u) << error.substr(0, 200);
+        EXPECT_EQ(error.find(std::string(61, 'x')), std::string::npos);
+    }
+    EXPECT_EQ(Quoted("ab\ncd"), "'ab?cd'");
+    EXPECT_EQ(Quoted(std::string(61, 'y')), "'" + std::string(60, 'y') + "...'");
+}
+
+// Every option the parser takes is in the usage text (--quiet was missing), and --help
+// ends the parse as help.
+TEST(RenderOptions, UsageListsEveryOptionTaken) {
+    const std::vector<std::vector<std::string>> options = {
+        {"--seed", "1"}, {"--start-time", "1"}, {"--seconds-per-frame", "1"}, {"--frames", "1"},
+        {"--resolution", "1"}, {"--particles", "1"}, {"--scheme", "1"}, {"--perlin", "1"},
+        {"--gravity", "1"}, {"--follow", "1"}, {"--multi", "1"}, {"--random-events", "1"},
+        {"--input", "1:up"}, {"--raw", "r"}, {"--png", "p"}, {"--gif", "g", "--every", "2"},
+        {"--hash"}, {"--stats"}, {"--cpu", "best"}, {"--threads", "2"}, {"--quiet"}};
+    const std::string usage = RenderUsage();
+    for (const auto& args : options) {
+        RenderOptions o;
+        std::string error;
+        EXPECT_TRUE(Parse(args, o, error)) << args[0] << ": " << error;
+        for (const std::string& a : args) {
+            if (a.rfind("--", 0) == 0) {
+                EXPECT_NE(usage.find("[" + a), std::string::npos) << a;
+            }
+        }
+    }
+    for (const char* help : {"--help", "-h"}) {
+        RenderOptions o;
+        std::string error;
+        EXPECT_TRUE(Parse({"--frames", "3", help, "--nonsense"}, o, error)) << help;
+        EXPECT_TRUE(o.help);
     }
 }
 

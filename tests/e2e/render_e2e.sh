@@ -2,13 +2,57 @@
 # render_e2e.sh -- the headless renderer end to end: same arguments, same bytes; a seed, a
 # script or a setting changes them; files come out in their formats; bad arguments give
 # exit code 2 with a message.
-# Usage: render_e2e.sh PATH-TO-cinderwick-render
+# With --full-disk, instead: the outputs on a full disk and a full device, which needs root
+# (exit code 77, a skip, otherwise).
+# Usage: render_e2e.sh PATH-TO-cinderwick-render [--full-disk]
 set -euo pipefail
 
-render=$1
+render=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=""
+trap '[ -z "$mounted" ] || umount -l "$mounted"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs the renderer expecting exit code $1; its standard error lands in $work/err.
+expect_exit() {
+  local want=$1 status=0
+  shift
+  "$render" "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq "$want" ] || fail "'$*' gave exit code $status, not $want: $(head -c 300 "$work/err")"
+}
+
+if [ "${2:-}" = "--full-disk" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: a tmpfs mount and mknod need root"
+    exit 77
+  fi
+  disk=$work/disk
+  mkdir "$disk"
+  # Four pages: the three kept files take one each, and what is left holds none of the outputs.
+  mount -t tmpfs -o size=16k tmpfs "$disk" || { echo "SKIP: cannot mount a tmpfs here"; exit 77; }
+  mounted=$disk
+  for format in raw png gif; do echo kept >"$disk/kept.$format"; done
+  for format in raw png gif; do
+    expect_exit 1 --quiet --frames 30 --resolution 6 "--$format" "$disk/kept.$format"
+    grep -q "cannot write '.*kept.$format': No space left on device" "$work/err" ||
+      fail "a full disk gave no cause for --$format: $(cat "$work/err")"
+    [ "$(cat "$disk/kept.$format")" = kept ] || fail "a full disk changed the existing $format file"
+  done
+  [ "$(ls -A "$disk" | tr '\n' ' ')" = "kept.gif kept.png kept.raw " ] || fail "a partial file stayed: $(ls -A "$disk")"
+  # A device that is always full, made here (never /dev/full itself).
+  mknod "$work/full" c 1 7
+  for format in raw png gif; do
+    expect_exit 1 --quiet --frames 2 "--$format" "$work/full"
+    grep -q "No space left on device" "$work/err" || fail "a full device gave no cause for --$format"
+    [ -c "$work/full" ] || fail "--$format removed the device it could not write"
+  done
+  # A read-only disk.
+  mount -o remount,ro "$disk"
+  expect_exit 1 --quiet --frames 2 --png "$disk/kept.png"
+  grep -q "Read-only file system" "$work/err" || fail "a read-only disk gave no cause"
+  echo "render_e2e --full-disk: all checks passed"
+  exit 0
+fi
 
 hashes() { "$render" --quiet --hash "$@" 2>/dev/null | tr '\n' ' '; }
 base=(--seed 7 --start-time 1000000 --frames 60)
@@ -75,4 +119,99 @@ for bad in "--frames -3" "--resolution 9" "--input 4:dance" "--nonsense" "--grav
 done
 "$render" --quiet --frames 1 --png /nonexistent/dir/x.png 2>"$work/err" && fail "writing into a missing folder succeeded"
 grep -q 'cannot write' "$work/err" || fail "no message for an unwritable file"
+
+# Numbers are plain decimals, an option comes once, a value is no option and not empty.
+hostile=(
+  "--seed|+5" "--seed| 5" "--seconds-per-frame|0x1p3" "--seconds-per-frame|1e1" "--frames|0x10"
+  "--input|1:freeze|--input|2:comet" "--png|" "--gif|--quiet" "--hash|--hash" "--every|3"
+  "--raw|$work/same|--png|$work/same" "--seconds-per-frame|3600|--frames|596530"
+)
+for case in "${hostile[@]}"; do
+  IFS='|' read -r -a args <<<"$case"
+  [ "${case: -1}" = "|" ] && args+=("")
+  (cd "$work" && expect_exit 2 "${args[@]}")
+  grep -q '^cinderwick-render: ' "$work/err" || fail "'$case' gave no message"
+done
+[ ! -e "$work/--quiet" ] || fail "--gif --quiet made a file named --quiet"
+# A message repeats at most 60 characters of what it refuses.
+expect_exit 2 --input "5:$(head -c 131000 /dev/zero | tr '\0' x)"
+[ "$(head -n 1 "$work/err" | wc -c)" -lt 200 ] || fail "the message repeats a 131 KB item"
+
+# --help names every option; a run without output says so; statistics only with --stats.
+expect_exit 0 --help
+for option in --quiet --stats --hash --every --threads --cpu --input --start-time; do
+  grep -q -- "$option" "$work/out" || fail "--help does not list $option"
+done
+expect_exit 0 --frames 25
+grep -q 'no output asked for' "$work/err" || fail "a run without output said nothing"
+grep -q 'Average burn' "$work/err" && fail "statistics lines without --stats"
+expect_exit 0 --frames 25 --stats --quiet
+[ "$(grep -c '^Average burn in' "$work/err")" -eq 2 ] || fail "--stats did not pass the statistics lines on"
+
+# A GIF frame's delay is held at the field's most instead of wrapping (41943 gave 0).
+for case in "64 100" "41943 65535" "1000000 65535"; do
+  read -r every delay <<<"$case"
+  "$render" --quiet --frames 1 --resolution 0 --gif "$work/d.gif" --every "$every" 2>/dev/null
+  [ "$(identify -format '%T\n' "$work/d.gif" | head -n 1)" = "$delay" ] ||
+    fail "--every $every gave a delay of $(identify -format '%T' "$work/d.gif"), not $delay"
+done
+
+# New files get 0666 less the umask, every format alike (the GIF came out 0600).
+for mask in 022 077; do
+  rm -f "$work"/m.*
+  (umask "$mask" && "$render" --quiet --frames 2 --resolution 0 --raw "$work/m.raw" --png "$work/m.png" \
+    --gif "$work/m.gif" 2>/dev/null)
+  want=$(printf '%o' $((0666 & ~0$mask)))
+  for f in m.raw m.png m.gif; do
+    [ "$(stat -c %a "$work/$f")" = "$want" ] || fail "$f came out $(stat -c %a "$work/$f") under umask $mask"
+  done
+done
+[ "$(ls -A "$work" | grep -c '\.part$' || true)" -eq 0 ] || fail "a temporary file stayed"
+
+# Standard output, a pipe and a redirected file are written in place.
+[ "$("$render" --quiet --frames 2 --resolution 0 --raw /dev/stdout | wc -c)" -eq $((320 * 240)) ] ||
+  fail "--raw /dev/stdout into a pipe lost bytes"
+"$render" --quiet --frames 2 --resolution 0 --png /dev/stdout >"$work/redirected.png"
+[ "$(head -c 4 "$work/redirected.png" | od -An -tx1 | tr -d ' \n')" = "89504e47" ] ||
+  fail "--png /dev/stdout into a file wrote no PNG"
+mkfifo "$work/fifo"
+cat "$work/fifo" >"$work/from-fifo" &
+"$render" --quiet --frames 2 --resolution 0 --gif "$work/fifo"
+wait
+[ "$(head -c 6 "$work/from-fifo")" = "GIF89a" ] || fail "--gif into a pipe wrote no GIF"
+[ -p "$work/fifo" ] || fail "the pipe is no pipe any more"
+
+# What cannot be written says why, with exit code 1, before any frame; an existing file stays.
+echo kept >"$work/kept.raw"
+mkdir "$work/dir"
+long=$work/$(head -c 300 /dev/zero | tr '\0' n)
+for case in "$work/dir|Is a directory" "$work/missing/f|No such file or directory" "$long|File name too long"; do
+  IFS='|' read -r target cause <<<"$case"
+  expect_exit 1 --quiet --frames 100000000 --raw "$work/kept.raw" --png "$target"
+  grep -q "cannot write '.*': $cause" "$work/err" || fail "no cause '$cause': $(cat "$work/err")"
+  [ "$(head -n 1 "$work/err" | wc -c)" -lt 150 ] || fail "the message repeats the whole path"
+  [ "$(cat "$work/kept.raw")" = kept ] || fail "a failed run changed an existing file"
+done
+# A run ended by a signal leaves no temporary behind and ends as the signal ends it. (A
+# background job of a script starts with SIGINT ignored, so INT cannot be tried here.)
+mkdir "$work/stopped"
+for signal in TERM HUP; do
+  "$render" --quiet --frames 100000000 --resolution 0 --raw "$work/stopped/f.raw" --gif "$work/stopped/f.gif" &
+  pid=$!
+  # Should the signal not end it: a minute, then SIGKILL.
+  (for _ in $(seq 600); do kill -0 "$pid" || exit 0; sleep 0.1; done; kill -KILL "$pid") >/dev/null 2>&1 &
+  for _ in $(seq 100); do [ "$(ls -A "$work/stopped" | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  [ "$(ls -A "$work/stopped" | wc -l)" -eq 2 ] || fail "the run did not open its two temporaries"
+  kill -s "$signal" "$pid"
+  status=0
+  wait "$pid" 2>/dev/null || status=$?
+  [ "$status" -gt 128 ] || fail "SIG$signal gave exit code $status"
+  [ -z "$(ls -A "$work/stopped")" ] || fail "SIG$signal left $(ls -A "$work/stopped")"
+done
+
+if [ "$(id -u)" -ne 0 ]; then  # root writes anywhere; its read-only case is --full-disk's
+  mkdir "$work/locked" && chmod 555 "$work/locked"
+  expect_exit 1 --quiet --frames 1 --png "$work/locked/f.png"
+  grep -q "Permission denied" "$work/err" || fail "an unwritable folder gave no cause"
+fi
 echo "render_e2e: all checks passed"

@@ -21,6 +21,7 @@
 #include "tools/render/render_input.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_output.h"
+#include "tools/render/statistics_filter.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ struct ScriptedClock {
 
 int64_t ReadScriptedClock() {
     if (scripted.frame < 0) return scripted.startTime;
-    return scripted.startTime + static_cast<int32_t>(std::floor(static_cast<double>(scripted.frame) * scripted.secondsPerFrame));
+    // At most MAX_FRAMES * 3600 s (the options hold the span to MAX_CLOCK_SPAN): well
+    // inside 64 bits. The program wraps its 32-bit calendar itself.
+    const double elapsed = std::floor(static_cast<double>(scripted.frame) * scripted.secondsPerFrame);
+    return scripted.startTime + static_cast<int64_t>(elapsed);
 }
 
 uint32_t ReadScriptedSeed() {
@@ -88,17 +92,27 @@ int Fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
     RenderOptions options;
     std::string error;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::fputs(RenderUsage(), stdout);
-            return 0;
-        }
-    }
     if (!ParseRenderOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "cinderwick-render: %s\n%s", error.c_str(), RenderUsage());
         return 2;
     }
-    if (!options.gifPath.empty() && options.every < 1) return Fail("--every must be at least 1", 2);
+    if (options.help) {
+        std::fputs(RenderUsage(), stdout);
+        return 0;
+    }
+    // The statistics lines are the live program's report: a scripted run's times say
+    // nothing about its picture.
+    if (!options.stats) DropStatisticsFromStandardError();
+    if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() && !options.hash &&
+        !options.stats)
+        std::fprintf(stderr, "cinderwick-render: no output asked for (--raw, --png, --gif, --hash or --stats): "
+                             "the frames run and nothing is kept\n");
+
+    // Every file is opened before the first frame, so that a run that cannot write stops
+    // at once; each is put in place only when complete.
+    OutputFile raw, png;
+    if (!options.rawPath.empty() && !raw.Open(options.rawPath, error)) return Fail(error, 1);
+    if (!options.pngPath.empty() && !png.Open(options.pngPath, error)) return Fail(error, 1);
 
     SetCpuCap(options.cpu);
     if (options.threads > 0) SetRoundThreads(options.threads);
@@ -122,7 +136,9 @@ int main(int argc, char** argv) {
     GifWriter gif;
     if (!options.gifPath.empty() && !gif.Open(options.gifPath, simWidth, simHeight, error)) return Fail(error, 1);
     // Each GIF frame lasts as long as the frames it stands for take at 64 frames a second.
-    const int32_t delay = static_cast<int32_t>(std::lround(options.every * 100.0 / 64.0));
+    const int32_t delay = GifDelayFor(options.every);
+    if (gif.IsOpen() && !options.quiet && delay == MAX_GIF_DELAY)
+        std::fprintf(stderr, "cinderwick-render: each GIF frame lasts 655.35 s, the longest a GIF frame lasts\n");
 
     std::vector<uint8_t> packed;
     size_t nextInput = 0;
@@ -151,10 +167,8 @@ int main(int argc, char** argv) {
     if (!gif.Close(error)) return Fail(error, 1);
 
     if (!GrabFrame(packed)) return Fail("the final frame could not be read back", 1);
-    if (!options.rawPath.empty() && !WriteRaw(options.rawPath, packed.data(), simWidth, simHeight, error))
-        return Fail(error, 1);
-    if (!options.pngPath.empty() && !WritePng(options.pngPath, packed.data(), simWidth, simHeight, paletteTable, error))
-        return Fail(error, 1);
+    if (raw.IsOpen() && !WriteRaw(raw, packed.data(), simWidth, simHeight, error)) return Fail(error, 1);
+    if (png.IsOpen() && !WritePng(png, packed.data(), simWidth, simHeight, paletteTable, error)) return Fail(error, 1);
     if (options.hash) {
         std::printf("buffer_sha256 %s\n", Sha256Hex(packed.data(), packed.size()).c_str());
         std::printf("particles_sha256 %s\n", ParticleSha256Hex(particles, MAX_PARTICLES).c_str());

@@ -16,6 +16,7 @@ struct ScriptedInput {
 };
 
 struct RenderOptions {
+    bool help = false;             // --help or -h: print the usage and do nothing else
     bool haveSeed = false;
     uint32_t seed = 0;             // replaces the calendar seed of the random generator
     bool haveStartTime = false;
@@ -30,18 +31,34 @@ struct RenderOptions {
     std::string rawPath, pngPath, gifPath;
     int32_t every = 1;             // GIF: keep every Kth frame
     bool hash = false;
+    bool stats = false;            // pass the program's statistics lines on to standard error
     bool quiet = false;
     CpuLevel cpu = CpuLevel::Best; // the cap on the kernel family (platform/cpu_cap.h)
     int32_t threads = -1;          // threads sharing a frame's rounds (sim/round_pool.h); -1 keeps the default
 };
 
-// Parses argv into options. On a bad argument returns false with a one-line message in
-// `error`; the tool prints it and exits with code 2.
+// The most frames one run takes, and the most seconds its scripted clock may advance: the
+// program's calendar is 32 bits of seconds.
+constexpr int32_t MAX_FRAMES = 100000000;
+constexpr int64_t MAX_CLOCK_SPAN = INT32_MAX;
+
+// How much of a refused argument a message repeats.
+constexpr size_t MESSAGE_QUOTE_LIMIT = 60;
+
+// Parses argv into options. Numbers are plain decimals (digits, a leading '-' only for
+// --start-time, a decimal point only for --seconds-per-frame); every option may be given
+// once; a value may not be empty or look like an option. On a bad argument returns false
+// with a one-line message in `error`; the tool prints it and exits with code 2. --help
+// ends the parse with `help` set.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error);
 
 // Parses a ';'-separated script of "N:action" or "N:action=a,b" items, sorted by frame
 // (stable, so items of one frame keep their written order).
 bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out, std::string& error);
+
+// `text` in single quotes for a message: its first MESSAGE_QUOTE_LIMIT bytes, "..." after
+// them when there were more, and every byte that is no printable ASCII as '?'.
+std::string Quoted(const std::string& text);
 
 // The usage text printed for --help and after a bad argument.
 const char* RenderUsage();

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sha2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,22 +15,12 @@ void PackFrame(const uint8_t* bits, int32_t pitch, int32_t width, int32_t height
         std::memcpy(out + static_cast<size_t>(y) * width, bits + static_cast<ptrdiff_t>(y) * pitch, width);
 }
 
-bool WriteRaw(const std::string& path, const uint8_t* packed, int32_t width, int32_t height, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const size_t size = static_cast<size_t>(width) * height;
-    const bool ok = std::fwrite(packed, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !ok) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+bool WriteRaw(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error) {
+    file.Write(packed, static_cast<size_t>(width) * height);
+    return file.Commit(error);
 }
 
-bool WritePng(const std::string& path, const uint8_t* packed, int32_t width, int32_t height,
+bool WritePng(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height,
               const uint8_t palette[256][4], std::string& error) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
@@ -39,11 +30,28 @@ bool WritePng(const std::string& path, const uint8_t* packed, int32_t width, int
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
-        error = "cannot write " + path + ": " + image.message;
+    // Encoded in memory and written by the caller's file: libpng's own file writer removes
+    // its target when a write fails, whatever was there before.
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> encoded;
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr) != 0;
+    if (ok) {
+        encoded.resize(size);
+        ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3, nullptr) != 0;
+    }
+    if (!ok) {
+        error = file.Failure(image.message);
+        png_image_free(&image);
+        file.Discard();
         return false;
     }
-    return true;
+    file.Write(encoded.data(), size);
+    return file.Commit(error);
+}
+
+int32_t GifDelayFor(int32_t every) {
+    const double centiseconds = std::round(every * 100.0 / 64.0);
+    return centiseconds >= MAX_GIF_DELAY ? MAX_GIF_DELAY : static_cast<int32_t>(centiseconds);
 }
 
 std::string Sha256Hex(const uint8_t* data, size_t size) {
@@ -75,34 +83,60 @@ std::string ParticleSha256Hex(const Particle* records, int32_t count) {
     return Sha256Hex(bytes.data(), bytes.size());
 }
 
-GifWriter::~GifWriter() {
-    std::string ignored;
-    Close(ignored);
+namespace {
+
+// giflib's output: every byte through the OutputFile, which keeps the cause of a failure.
+int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    OutputFile* out = static_cast<OutputFile*>(gif->UserData);
+    return out->Write(bytes, static_cast<size_t>(length)) ? length : 0;
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() { Abandon(); }
+
+std::string GifWriter::Failure(int gifError) const {
+    return out.WriteError() ? out.Failure(out.WriteError()) : out.Failure(GifErrorString(gifError));
+}
+
+void GifWriter::Abandon() {
+    if (file) {
+        int status = 0;
+        EGifCloseFile(static_cast<GifFileType*>(file), &status);
+        file = nullptr;
+    }
+    out.Discard();
 }
 
 bool GifWriter::Open(const std::string& path, int32_t w, int32_t h, std::string& error) {
+    Abandon();
+    if (!out.Open(path, error)) return false;
     int status = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &status);
+    GifFileType* gif = EGifOpen(&out, WriteGifBytes, &status);
     if (!gif) {
-        error = "cannot write " + path + ": " + GifErrorString(status);
+        error = Failure(status);
+        out.Discard();
         return false;
     }
+    file = gif;
+    width = w;
+    height = h;
     EGifSetGifVersion(gif, true);
     if (EGifPutScreenDesc(gif, w, h, 8, 0, nullptr) == GIF_ERROR) {
-        error = "cannot write " + path + ": " + GifErrorString(gif->Error);
-        EGifCloseFile(gif, &status);
+        error = Failure(gif->Error);
+        Abandon();
         return false;
     }
     // Loop forever: the NETSCAPE2.0 application extension.
     static const GifByteType loop[3] = {1, 0, 0};
-    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
-    EGifPutExtensionBlock(gif, 3, loop);
-    EGifPutExtensionTrailer(gif);
-    file = gif;
-    width = w;
-    height = h;
-    return true;
+    const bool ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+                    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
+                    EGifPutExtensionBlock(gif, 3, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+    if (!ok) {
+        error = Failure(gif->Error);
+        Abandon();
+    }
+    return ok;
 }
 
 bool GifWriter::AddFrame(const uint8_t* packed, const uint8_t palette[256][4], int32_t delay, std::string& error) {
@@ -125,7 +159,7 @@ bool GifWriter::AddFrame(const uint8_t* packed, const uint8_t palette[256][4], i
     for (int32_t y = 0; ok && y < height; ++y)
         ok = EGifPutLine(gif, const_cast<GifPixelType*>(packed + static_cast<size_t>(y) * width), width) != GIF_ERROR;
     GifFreeMapObject(map);
-    if (!ok) error = std::string("cannot write GIF frame: ") + GifErrorString(gif->Error);
+    if (!ok) error = Failure(gif->Error);
     return ok;
 }
 
@@ -135,8 +169,9 @@ bool GifWriter::Close(std::string& error) {
     file = nullptr;
     int status = 0;
     if (EGifCloseFile(gif, &status) == GIF_ERROR) {
-        error = std::string("cannot finish GIF: ") + GifErrorString(status);
+        error = Failure(status);
+        out.Discard();
         return false;
     }
-    return true;
+    return out.Commit(error);
 }

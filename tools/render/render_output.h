@@ -5,15 +5,24 @@
 #include <string>
 
 #include "sim/state.h"
+#include "tools/render/output_file.h"
 
 // Copies the locked-or-not frame (width x height, rows `pitch` apart) row by row without
 // padding into `out`, which holds width * height bytes.
 void PackFrame(const uint8_t* bits, int32_t pitch, int32_t width, int32_t height, uint8_t* out);
 
-// Each writer returns false with a message in `error` when the file cannot be written.
-bool WriteRaw(const std::string& path, const uint8_t* packed, int32_t width, int32_t height, std::string& error);
-bool WritePng(const std::string& path, const uint8_t* packed, int32_t width, int32_t height,
+// Each writer writes the whole file into an opened OutputFile and commits it; false with
+// "cannot write 'P': cause" in `error` when that fails, the target then left as it was.
+bool WriteRaw(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error);
+bool WritePng(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height,
               const uint8_t palette[256][4], std::string& error);
+
+// The GIF's delay field is 16 bits of centiseconds: 655.35 s at the most.
+constexpr int32_t MAX_GIF_DELAY = 65535;
+
+// How long a GIF frame that stands for `every` frames lasts at 64 frames a second, in
+// centiseconds, rounded, and held at MAX_GIF_DELAY for an `every` beyond it.
+int32_t GifDelayFor(int32_t every);
 
 // SHA-256 as lower-case hex, of raw bytes and of x, y, vx, vy of every particle record in
 // record order as little-endian doubles.
@@ -29,14 +38,22 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
+    // Opens the file (an OutputFile: complete or untouched) and writes the GIF's header.
     bool Open(const std::string& path, int32_t width, int32_t height, std::string& error);
     // The palette may change between frames (a scheme change): each frame carries its own.
     bool AddFrame(const uint8_t* packed, const uint8_t palette[256][4], int32_t delayCentiseconds,
                   std::string& error);
+    // Writes the trailer and puts the file in place. A writer destroyed unclosed drops
+    // what it wrote.
     bool Close(std::string& error);
     bool IsOpen() const { return file != nullptr; }
 
 private:
+    // The cause of a failed giflib call: the file's own error when a write failed.
+    std::string Failure(int gifError) const;
+    void Abandon();
+
     void* file = nullptr;  // GifFileType of giflib
+    OutputFile out;
     int32_t width = 0, height = 0;
 };
