@@ -37,6 +37,8 @@ const BadScript BAD_SCRIPTS[] = {
      "bad.rc:3: the style of AUTOCHECKBOX must include its default bits 0x50010003"},
     {"conditional directive", "#ifdef X\n", "bad.rc:1: unsupported directive #ifdef"},
     {"include not found", "#include \"nowhere.h\"\n", "bad.rc:1: cannot read nowhere.h"},
+    {"include of a device", "#include \"/dev/zero\"\n", "bad.rc:1: cannot read /dev/zero"},
+    {"include of a folder", "#include \"/\"\n", "bad.rc:1: cannot read /"},
     {"include in angle brackets", "#include <windows.h>\n", "bad.rc:1: #include needs one quoted file name"},
     {"NOT in a style", "101 DIALOGEX 0, 0, 1, 1\nSTYLE NOT 5\nBEGIN\nEND\n", "bad.rc:2: NOT in styles is not supported"},
     {"bad number", "101 DIALOGEX 0, 0, 12ab, 1\n", "bad.rc:1: bad number 12ab"},

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/rc_tokens.h"
+
 namespace {
 
 std::string Quote(const std::string& text) {
@@ -29,15 +31,6 @@ std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08xu", value);
     return text;
-}
-
-bool ReadBytes(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *bytes = buffer.str();
-    return true;
 }
 
 uint16_t Word(const std::string& bytes, size_t at) {
@@ -86,7 +79,7 @@ bool GenerateResourceSource(const ResourceScript& script, std::string* source, s
 
     for (const ScriptIcon& icon : script.icons) {
         std::string bytes;
-        if (!ReadBytes(icon.path, &bytes)) {
+        if (!ReadWholeFile(icon.path, &bytes)) {
             *error = icon.path + ": cannot read the icon file of icon " + std::to_string(icon.id);
             return false;
         }

@@ -2,7 +2,9 @@
 #include "tools/rc_tokens.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +15,13 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
+    // Only a regular file of a sane size: a device or a pipe named by an include (/dev/zero,
+    // a terminal) would otherwise be read without end.
+    std::error_code failed;
+    const std::filesystem::file_status status = std::filesystem::status(path, failed);
+    if (failed || !std::filesystem::is_regular_file(status)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size > MAX_SCRIPT_FILE_BYTES) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;

@@ -17,6 +17,9 @@ struct Token {
 
 // The folder part of a path, with its trailing slash; "" for a bare name.
 std::string FolderOf(const std::string& path);
+// The whole of a regular file of at most MAX_SCRIPT_FILE_BYTES into text; false for
+// anything else (missing, unreadable, a device, a pipe, a folder, too large).
+constexpr unsigned long long MAX_SCRIPT_FILE_BYTES = 16ull << 20;
 bool ReadWholeFile(const std::string& path, std::string* text);
 
 // Turns a script into one token stream: comments dropped, quoted includes followed
