@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check install
+.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check install fuzz-build fuzz
 
 all: release
 
@@ -29,14 +29,29 @@ tsan: deps
 	@cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDER_TSAN=ON -DCINDER_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
 
+# The fuzz targets (tests/fuzz) with clang, ASan and UBSan; only they and what they link are
+# built. In `make test` each runs for a minute as a test of the tree.
+fuzz-build: deps
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDER_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target cinderwick_fuzzers
+
 # On Linux the tests also cover the Windows build, run under Wine.
 ifeq ($(shell uname -s),Linux)
-test: release asan tsan windows
-	@tools/run-tests.sh build/release build/asan build/tsan build/windows
+test: release asan tsan windows fuzz-build
+	@tools/run-tests.sh build/release build/asan build/tsan build/windows build/fuzz
 else
-test: release asan tsan
-	@tools/run-tests.sh build/release build/asan build/tsan
+test: release asan tsan fuzz-build
+	@tools/run-tests.sh build/release build/asan build/tsan build/fuzz
 endif
+
+# Each fuzz target long: FUZZ_RUNS inputs (ten million by default) from its seed corpus;
+# the figures go to build/fuzz/tests/fuzz/fuzz-findings/<target>/run.log.
+FUZZ_RUNS ?= 10000000
+fuzz fuzz-build: DEPS_SET = all
+fuzz: fuzz-build
+	@for t in fuzz_render_options fuzz_render_input fuzz_rc_script fuzz_particle_field; do \
+	  SDL_VIDEODRIVER=offscreen tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/$$t tests/fuzz $$t 0 \
+	    -runs=$(FUZZ_RUNS) || exit 1; done
 
 # The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
 # probes that the Wine runs are compared with itself, in build/windows/native-probes.

@@ -1,10 +1,18 @@
 // control_dialog.cpp -- the control dialog's procedure: settings shown, edited and written back
 #include "app/app.h"
+#include "app/particle_field.h"
 #include "app/resource.h"
 #include "sim/events.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "support/palette.h"
+
+int32_t ReadParticleField(HWND dialog) {
+    // Text that is no number (empty, or too large for 32 bits) reads as 0 particles.
+    BOOL translated = FALSE;
+    const UINT value = GetDlgItemInt(dialog, IDC_PARTICLES, &translated, FALSE);
+    return value >= static_cast<UINT>(MAX_PARTICLES) ? MAX_PARTICLES : static_cast<int32_t>(value);
+}
 
 namespace {
 
@@ -97,13 +105,9 @@ INT_PTR ControlNotified(HWND dialog, int id, WORD code) {
                 }
             }
             return TRUE;
-        case IDC_PARTICLES: {
-            // Text that is no number (empty, or too large for 32 bits) reads as 0 particles.
-            BOOL translated = FALSE;
-            const UINT value = GetDlgItemInt(dialog, id, &translated, FALSE);
-            particleCount = value >= static_cast<UINT>(MAX_PARTICLES) ? MAX_PARTICLES : static_cast<int32_t>(value);
+        case IDC_PARTICLES:
+            particleCount = ReadParticleField(dialog);
             return TRUE;
-        }
         default:
             return FALSE;
     }
