@@ -40,6 +40,10 @@ bool StartVideo() {
     // into the fire window and lost. Windows captures only on SetCapture; the dialog keeps
     // its own pressed control (dialog_controls.cpp).
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A window's surface is the video driver's own (shared memory on X11). Left to itself,
+    // SDL backs it with a GL texture instead, which loads a GL driver (on a machine without
+    // a GPU, Mesa's rasteriser: 100 MB and a thread per core) and makes full screen slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "portable layer: no video: %s\n", SDL_GetError());
         return false;
