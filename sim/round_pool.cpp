@@ -31,6 +31,11 @@ constexpr auto STEAL_AFTER = std::chrono::microseconds(50);
 // longer spins were tried: on the shared virtual machines this runs on, threads that spin
 // that long lose their cores for whole rounds at a time (docs/performance.md).
 constexpr auto SPIN_AFTER_ROUND = std::chrono::microseconds(250);
+// How many of the latest rounds are looked back on: workers spin after a round only while
+// one of these followed its predecessor within SPIN_AFTER_ROUND. Rounds a frame apart (a
+// small frame has only its burn to share) then find the workers asleep instead of paying
+// for a spin that never meets a round.
+constexpr int32_t SPIN_HISTORY_ROUNDS = 32;
 
 // One turn of a spin loop: tells the core (and its other hardware thread) that this one
 // is only waiting.
@@ -102,6 +107,11 @@ public:
 
     void Run(const RoundJob& job, int32_t firstItems, int32_t secondItems, int32_t threads) {
         const uint32_t round = posted_.load(std::memory_order_relaxed) + 1;
+        const Clock::time_point now = Clock::now();
+        // One bit a round, set when it came soon after the one before ended.
+        const bool soon = now - lastFinished_ < SPIN_AFTER_ROUND;
+        soonRounds_ = (soonRounds_ << 1 | (soon ? 1u : 0u)) & ((uint64_t{1} << SPIN_HISTORY_ROUNDS) - 1);
+        spin_.store(soonRounds_ != 0, std::memory_order_relaxed);
         // Released, so that a worker that reads any of these also sees the previous round
         // finished (below) and leaves the copy unused.
         jobFirst_.store(job.first, std::memory_order_release);
@@ -110,7 +120,7 @@ public:
         jobOwned_.store(job.ownedItems, std::memory_order_release);
         jobContext_.store(job.context, std::memory_order_release);
         threadsInRound_.store(threads, std::memory_order_release);
-        postedAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+        postedAt_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         first_.Start(round, firstItems);
         second_.Start(round, secondItems);
         posted_.store(round);
@@ -125,6 +135,11 @@ public:
         WaitFor([&] { return opened_.load(std::memory_order_acquire) == round; });
         WaitFor([&] { return second_.done.load(std::memory_order_acquire) == second_.Items(); });
         finished_.store(round);
+        lastFinished_ = Clock::now();
+    }
+
+    RoundPoolCounts Counts() const {
+        return {spinsTimedOut_.load(std::memory_order_relaxed), spin_.load(std::memory_order_relaxed)};
     }
 
 private:
@@ -178,10 +193,14 @@ private:
     void Work(int32_t index) {
         uint32_t seen = 0;
         for (;;) {
+            const bool spin = spin_.load(std::memory_order_relaxed);
             const Clock::time_point spinUntil = Clock::now() + SPIN_AFTER_ROUND;
             for (int32_t spins = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spins) {
-                Relax();
-                if ((spins & 63) != 63 || Clock::now() < spinUntil) continue;
+                if (spin) {
+                    Relax();
+                    if ((spins & 63) != 63 || Clock::now() < spinUntil) continue;
+                    spinsTimedOut_.fetch_add(1, std::memory_order_relaxed);
+                }
                 std::unique_lock<std::mutex> hold(mutex_);
                 ++sleepers_;
                 wake_.wait(hold, [&] { return stopping_.load() || posted_.load() != seen; });
@@ -220,6 +239,12 @@ private:
     Half first_, second_;
     std::atomic<uint32_t> opened_{0};    // the last round whose second half is open
     std::atomic<uint32_t> finished_{0};  // the last round the caller has finished
+    // The caller's own: when its last round ended, and which of the latest rounds came soon
+    // after the one before (bit 0 the latest).
+    Clock::time_point lastFinished_{};
+    uint64_t soonRounds_ = 0;
+    std::atomic<bool> spin_{true};  // whether workers spin after a round before they sleep
+    std::atomic<uint64_t> spinsTimedOut_{0};
 };
 
 Pool& ThePool() {
@@ -254,5 +279,7 @@ int32_t DefaultRoundThreads() {
     for (; processMask != 0; processMask &= processMask - 1) ++cores;
     return cores < 1 ? 1 : cores > 4 ? 4 : cores;
 }
+
+RoundPoolCounts GetRoundPoolCounts() { return ThePool().Counts(); }
 
 void SetRoundClaimHook(RoundClaimHook hook) { claimHook.store(hook, std::memory_order_relaxed); }

@@ -4,7 +4,8 @@
 // promises that each runs once, the halves in order, with the meeting between them. The
 // frame's stages use it: the particles' targets, motion and trails (particle_split.cpp)
 // and the banded burn (burn_pass.cpp). The workers are started once; between rounds they
-// look out for the next one for a little while, then sleep.
+// look out for the next one for a little while, then sleep; while rounds come far apart
+// (a frame's only shared round), they sleep at once.
 #pragma once
 
 #include <cstdint>
@@ -54,3 +55,12 @@ int32_t DefaultRoundThreads();
 // others run. Null (the default) costs one relaxed load per thread and round.
 using RoundClaimHook = void (*)(int32_t thread, uint32_t round);
 void SetRoundClaimHook(RoundClaimHook hook);
+
+// What the workers did between rounds, for tests and benchmarks: how many times one looked
+// out for the next round until the spin ran out with none, and whether they look out now
+// (false once the latest rounds all came long after the one before).
+struct RoundPoolCounts {
+    uint64_t spinsTimedOut;
+    bool spinning;
+};
+RoundPoolCounts GetRoundPoolCounts();
