@@ -16,18 +16,101 @@ namespace {
 // Nearest source pixel to the centre of destination pixel i of n, for a source of m.
 inline int32_t Nearest(int64_t i, int64_t n, int64_t m) { return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n)); }
 
-}  // namespace
+// The full-screen present compares the primary with what the window shows in bands of at
+// least MIN_BAND_ROWS rows, at most MAX_SENT_BANDS of them, and sends a rectangle a band:
+// each is a request to the display server, and a fire changes about a fifth of its
+// pixels a frame, most rows somewhere.
+constexpr int32_t MIN_BAND_ROWS = 8;
+constexpr int32_t MAX_SENT_BANDS = 64;
 
-bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
-                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
-    SDL_Surface* surface = WindowSurface(window);
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
+// The first index below count where a and b differ, or count.
+int32_t FirstDifference(const uint8_t* a, const uint8_t* b, int32_t count) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    while (i < count && a[i] == b[i]) ++i;
+    return i;
+}
+
+// The last index where a and b differ (they differ somewhere).
+int32_t LastDifference(const uint8_t* a, const uint8_t* b, int32_t count) {
+    int32_t i = count;
+    for (; i >= 8; i -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i - 8, 8);
+        std::memcpy(&y, b + i - 8, 8);
+        if (x != y) break;
+    }
+    while (i > 0 && a[i - 1] == b[i - 1]) --i;
+    return i - 1;
+}
+
+// The first of n destination pixels whose nearest source pixel (of m) is `source` or
+// later; n when none is.
+int32_t FirstShowing(int32_t source, int32_t n, int32_t m) {
+    int64_t i = (2 * int64_t{source} * n - m) / (2 * int64_t{m});
+    i = std::max<int64_t>(i - 1, 0);
+    while (i < n && Nearest(i, n, m) < source) ++i;
+    return static_cast<int32_t>(i);
+}
+
+// A clip rectangle: left, top, right, bottom.
+struct Clip {
+    int32_t left, top, right, bottom;
+};
+
+// What the full-screen window shows, as its last present left it: on which surface, where,
+// through which palette, and the primary's pixels then (width bytes a row).
+struct FullScreenShown {
+    bool valid = false;
+    SDL_Window* window = nullptr;
+    const void* pixels = nullptr;
+    int32_t surfaceWidth = 0, surfaceHeight = 0, surfacePitch = 0;
+    PicturePlace place{};
+    int32_t width = 0, height = 0;
+    uint32_t rgb[256] = {};
+    std::vector<uint8_t> rows;
+    std::vector<SDL_Rect> runs;  // the rectangles the present being made sends
+    bool watching = false;
+    FullScreenSent sent{};
+};
+
+FullScreenShown& Shown() {
+    static FullScreenShown* shown = new FullScreenShown;  // never destroyed, like the layer
+    return *shown;
+}
+
+// Anything that can change what the server shows of the window, or the surface SDL gives
+// for it, makes the next present send everything.
+int ForgetOnWindowEvent(void* /*unused*/, SDL_Event* event) {
+    FullScreenShown& shown = Shown();
+    if (event->type != SDL_WINDOWEVENT || !shown.window || event->window.windowID != SDL_GetWindowID(shown.window))
+        return 0;
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: shown.valid = false; break;
+    default: break;
+    }
+    return 0;
+}
+
+// The part of PresentPaletted's destination rectangle inside clip (and the surface).
+void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                 const PalettedPicture& picture, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                 int32_t sourceHeight, const Clip& clip) {
     PortableLayer& layer = Layer();
-    if (layer.discardWindowPixels) return true;
-    const int32_t left = std::max(x, 0), right = std::min(x + width, surface->w);
-    const int32_t top = std::max(y, 0), bottom = std::min(y + height, surface->h);
+    const int32_t left = std::max({x, 0, clip.left}), right = std::min({x + width, surface->w, clip.right});
+    const int32_t top = std::max({y, 0, clip.top}), bottom = std::min({y + height, surface->h, clip.bottom});
     window->drawn = true;
-    if (left >= right || top >= bottom) return true;
+    if (left >= right || top >= bottom) return;
     const int32_t count = right - left;
     const int32_t first = left - x;  // first visible destination column, from the rectangle's left
     enum class Scale { One, Two, Other };
@@ -92,7 +175,110 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     }
     if (stream) FinishStreamedRows();
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+}  // namespace
+
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
+                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
+    SDL_Surface* surface = WindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    if (Layer().discardWindowPixels) return true;
+    ForgetFullScreenPicture(window);
+    PresentRows(window, surface, x, y, width, height, picture, sourceX, sourceY, sourceWidth, sourceHeight,
+                {x, y, x + width, y + height});
     return true;
 }
+
+bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture, int32_t width,
+                       int32_t height) {
+    SDL_Surface* surface = WindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || width <= 0 || height <= 0) return false;
+    if (Layer().discardWindowPixels) return true;
+    FullScreenShown& shown = Shown();
+    if (!shown.watching) {
+        SDL_AddEventWatch(ForgetOnWindowEvent, nullptr);
+        shown.watching = true;
+    }
+    // The bars and every row go again unless the window shows this mode, placed so, on this
+    // surface, with nothing else drawn on it since.
+    const bool sameFrame = shown.valid && !window->drawn && shown.window == window->sdlWindow &&
+                           shown.pixels == surface->pixels && shown.surfaceWidth == surface->w &&
+                           shown.surfaceHeight == surface->h && shown.surfacePitch == surface->pitch &&
+                           shown.place.x == place.x && shown.place.y == place.y && shown.place.width == place.width &&
+                           shown.place.height == place.height && shown.width == width && shown.height == height;
+    const bool samePalette = sameFrame && std::memcmp(shown.rgb, picture.table->rgb, sizeof shown.rgb) == 0;
+    shown.valid = false;
+    shown.window = window->sdlWindow;
+    shown.pixels = surface->pixels;
+    shown.surfaceWidth = surface->w;
+    shown.surfaceHeight = surface->h;
+    shown.surfacePitch = surface->pitch;
+    shown.place = place;
+    shown.width = width;
+    shown.height = height;
+    std::memcpy(shown.rgb, picture.table->rgb, sizeof shown.rgb);
+
+    if (!sameFrame) {
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
+                                  {0, place.y + place.height, surface->w, surface->h - place.y - place.height},
+                                  {0, place.y, place.x, place.height},
+                                  {place.x + place.width, place.y, surface->w - place.x - place.width, place.height}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    }
+    // The primary in bands of rows; of each band, the columns from the first pixel that
+    // differs from what the window shows to the last.
+    const size_t rowBytes = static_cast<size_t>(width);
+    const int32_t bandRows = std::max(MIN_BAND_ROWS, (height + MAX_SENT_BANDS - 1) / MAX_SENT_BANDS);
+    shown.rows.resize(rowBytes * static_cast<size_t>(height));
+    std::vector<SDL_Rect>& sent = shown.runs;
+    sent.clear();
+    int64_t sentPixels = 0;
+    for (int32_t first = 0; first < height; first += bandRows) {
+        const int32_t end = std::min(first + bandRows, height);
+        int32_t left = samePalette ? width : 0, right = samePalette ? 0 : width;
+        for (int32_t sy = first; sy < end; ++sy) {
+            const uint8_t* const src = picture.bits + static_cast<size_t>(sy) * picture.pitch;
+            uint8_t* const kept = shown.rows.data() + static_cast<size_t>(sy) * rowBytes;
+            if (samePalette) {
+                const int32_t a = FirstDifference(kept, src, width);
+                if (a == width) continue;
+                left = std::min(left, a);
+                right = std::max(right, LastDifference(kept, src, width) + 1);
+            }
+            std::memcpy(kept, src, rowBytes);
+        }
+        if (left >= right) continue;
+        // The destination pixels that show those source pixels.
+        const SDL_Rect part{place.x + FirstShowing(left, place.width, width),
+                            place.y + FirstShowing(first, place.height, height), 0, 0};
+        const int32_t partRight = place.x + FirstShowing(right, place.width, width);
+        const int32_t partBottom = place.y + FirstShowing(end, place.height, height);
+        if (partRight <= part.x || partBottom <= part.y) continue;
+        sent.push_back({part.x, part.y, partRight - part.x, partBottom - part.y});
+        const SDL_Rect& r = sent.back();
+        sentPixels += int64_t{r.w} * r.h;
+        PresentRows(window, surface, place.x, place.y, place.width, place.height, picture, 0, 0, width, height,
+                    {r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    // The surface now holds the frame: nothing of it waits for another hand-over.
+    window->drawn = false;
+    if (!sameFrame)
+        SDL_UpdateWindowSurface(window->sdlWindow);
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window->sdlWindow, sent.data(), static_cast<int>(sent.size()));
+    shown.sent = {sameFrame ? sentPixels : int64_t{place.width} * place.height, !sameFrame};
+    shown.valid = true;
+    return true;
+}
+
+void ForgetFullScreenPicture(HWND window) {
+    FullScreenShown& shown = Shown();
+    if (!window || (LiveWindow(window) && window->sdlWindow == shown.window)) shown.valid = false;
+}
+
+FullScreenSent LastFullScreenSent() { return Shown().sent; }
 
 }  // namespace portable

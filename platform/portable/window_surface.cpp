@@ -88,6 +88,7 @@ bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     window->drawn = true;
+    ForgetFullScreenPicture(window);  // the full-screen present must draw over this again
     return true;
 }
 
@@ -182,24 +183,16 @@ void PresentPrimary(SurfaceObject* primary) {
     place.y = (surface->h - place.h) / 2;
     layer.fullScreenPicture = place;
 
-    // The program's modes are 8-bit: the one present draws them, after the black bars.
+    // The program's modes are 8-bit: the one present draws them and sends what changed.
     if (primary->bitsPerPixel == 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-        const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
-                                  {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
-                                  {0, place.y, place.x, place.h},
-                                  {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
         PaletteTable table;
         BuildPaletteTable(PrimaryColors(primary).data(), &table);
-        if (PresentPaletted(window, place.x, place.y, place.w, place.h, {primary->bits, primary->pitch, &table}, 0, 0,
-                            primary->width, primary->height)) {
-            SDL_UpdateWindowSurface(window->sdlWindow);
+        if (PresentFullScreen(window, {place.x, place.y, place.w, place.h}, {primary->bits, primary->pitch, &table},
+                              primary->width, primary->height))
             return;
-        }
     }
 
+    ForgetFullScreenPicture(window);
     std::vector<uint32_t>& picture = layer.primaryPicture;
     SurfaceToRgb(primary, &picture);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);

@@ -36,4 +36,29 @@ struct PalettedPicture {
 bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
                      int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
 
+// Where a full-screen mode's picture lies on the display.
+struct PicturePlace {
+    int32_t x, y, width, height;
+};
+
+// Shows an 8-bit primary of width x height on the full-screen window: the picture scaled
+// into `place`, black around it, and hands the display only what changed since the last
+// full-screen present: the bars once per mode, then the rows whose pixels changed (every
+// row after a palette change). Whatever else may have changed what the window shows (a
+// new surface, an expose, another write to it) makes the next present send everything.
+// False, with nothing drawn, when the surface is not 0x00RRGGBB.
+bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture, int32_t width,
+                       int32_t height);
+
+// The next full-screen present of this window draws and sends everything (null: of any).
+void ForgetFullScreenPicture(HWND window);
+
+// What the latest full-screen present sent the display, for tests: how many pixels of the
+// picture, and whether the bars went too.
+struct FullScreenSent {
+    int64_t picturePixels;
+    bool bars;
+};
+FullScreenSent LastFullScreenSent();
+
 }  // namespace portable
