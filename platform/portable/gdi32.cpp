@@ -1,6 +1,8 @@
 // gdi32.cpp -- device contexts, DIB sections, logical palettes and the blits onto windows
 #include "platform/portable/api/gdi32.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,17 @@
 using namespace portable;
 
 namespace {
+
+// Pixel buffers (sections, surfaces, the window surfaces' copies) are made and freed at
+// every mode change, at sizes from 77 KB to 7.7 MB. glibc maps large blocks of their own
+// and gives them back when freed, but after the first such free it raises the size it maps
+// from to that block's, so later buffers come from the heap, which freed buffers of other
+// sizes leave fragmented: the resident size crept up by a megabyte every few minutes of
+// mode changes. A fixed threshold keeps every large block mapped and returned.
+constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
+#if defined(__GLIBC__)
+const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES) == 1;
+#endif
 
 // The 20 static colours of the default palette: ten at each end of a 256-colour display.
 const PALETTEENTRY STATIC_COLORS[20] = {
