@@ -94,6 +94,8 @@ bench: release
 	@build/release/bench/cinderwick_bench --benchmark_out=build/bench/results.json \
 	  --benchmark_out_format=json --ratios_out=build/bench/ratios.json $(BENCH_FLAGS)
 	@build/release/bench/ratio_chart build/bench/ratios.json build/bench/ratios.svg
+	@# The live program on Xvfb: its cost left running, and full screen's pace (live_cost.txt).
+	@bench/live_cost.sh build/release/app/cinderwick build/release/bench/frame_copy_time build/bench/live_cost.txt
 
 clean:
 	rm -rf build
