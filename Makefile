@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean trig-check cross-check install fuzz-build fuzz
+.PHONY: all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine install trig-check cross-check
 
 all: release
 
@@ -52,6 +52,18 @@ fuzz: fuzz-build
 	@for t in fuzz_render_options fuzz_render_input fuzz_rc_script fuzz_particle_field; do \
 	  SDL_VIDEODRIVER=offscreen tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/$$t tests/fuzz $$t 0 \
 	    -runs=$(FUZZ_RUNS) || exit 1; done
+
+# The long runs (tests/soak/soak.sh): the renderer's 100,000 frames, twice, RSS held flat;
+# the live program for 30 minutes under Xvfb, what it holds sampled every 10 s.
+soak: release
+	@tests/soak/soak.sh build/release
+
+# The Windows build's live soak: 10 minutes under Wine on an Xvfb of its own
+# (tests/soak/live_wine_soak.sh); separate, since it needs the Windows build.
+soak-wine: windows
+	@WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/wine-prefix.sh init
+	@tests/soak/live_wine_soak.sh build/windows/app/cinderwick.exe build/windows/tests/e2e-wine/x_screen \
+	  build/windows/wineprefix build/windows/soak/live-wine $(or $(LIVE_WINE_SOAK_SECONDS),600)
 
 # The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
 # probes that the Wine runs are compared with itself, in build/windows/native-probes.

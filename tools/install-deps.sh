@@ -9,10 +9,12 @@ want=${1:-all}
 core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation libstb-dev xdg-user-dirs"
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
 # qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
-# libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
-# clang-14 and libclang-rt-14-dev: the fuzz targets (libFuzzer, ASan, UBSan).
+# clang-14 and libclang-rt-14-dev: the fuzz targets (libFuzzer, ASan, UBSan); time: the
+# renderer's resident-size checks (/usr/bin/time -v).
 # desktop-file-utils and man-db: the install test checks the menu entry and the manual pages.
-checks="qemu-user libmpfr-dev desktop-file-utils man-db clang-14 libclang-rt-14-dev"
+# libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
+# xrestop: the live soaks count the X resources the program holds.
+checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
