@@ -8,26 +8,18 @@
 #include "app/resource.h"
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "tests/dialog_owner.h"
 
 namespace {
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
-
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+using dialog_owner::QuietProc;
 
 class DialogDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         portable::UseHeadlessVideo();
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = OwnerProc;
-        windowClass.lpszClassName = "DrawingTestOwner";
-        RegisterClassExA(&windowClass);
-        owner = CreateWindowExA(0, "DrawingTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
-                                nullptr, nullptr, nullptr, nullptr);
+        dialog_owner::RegisterOwnerClass("DrawingTestOwner");
+        owner = dialog_owner::MakeOwner("DrawingTestOwner", 0, 0, 320, 240);
         ASSERT_NE(owner, nullptr);
         dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, QuietProc, 0);
         ASSERT_NE(dialog, nullptr);

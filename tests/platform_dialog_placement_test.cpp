@@ -5,6 +5,7 @@
 #include "dialog_layout.h"
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "tests/dialog_owner.h"
 
 namespace {
 
@@ -41,21 +42,13 @@ TEST(PlaceBeside, RightElseLeftBelowAboveElseOnTheScreen) {
     }
 }
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
-
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+using dialog_owner::QuietProc;
 
 class DialogPlacement : public ::testing::Test {
 protected:
     void SetUp() override {
         portable::UseHeadlessVideo();
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = OwnerProc;
-        windowClass.lpszClassName = "PlacementTestOwner";
-        RegisterClassExA(&windowClass);
+        dialog_owner::RegisterOwnerClass("PlacementTestOwner");
     }
     void TearDown() override {
         if (owner && IsWindow(owner)) DestroyWindow(owner);
@@ -66,8 +59,7 @@ protected:
     }
     void Open(const Placement& p) {
         portable::PretendDesktopSize(p.screenWidth, p.screenHeight);
-        owner = CreateWindowExA(0, "PlacementTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, p.owner.x,
-                                p.owner.y, p.owner.width, p.owner.height, nullptr, nullptr, nullptr, nullptr);
+        owner = dialog_owner::MakeOwner("PlacementTestOwner", p.owner.x, p.owner.y, p.owner.width, p.owner.height);
         ASSERT_NE(owner, nullptr);
         dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, QuietProc, 0);
         ASSERT_NE(dialog, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "dialog_layout.h"
 #include "platform/portable/api/test_hooks.h"
+#include "tests/dialog_owner.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 std::vector<std::pair<int, int>> Commands() {
     std::vector<std::pair<int, int>> commands;
     for (const Seen& s : seen) {
@@ -44,13 +41,8 @@ class PortableDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         portable::UseHeadlessVideo();
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = OwnerProc;
-        windowClass.lpszClassName = "DialogTestOwner";
-        RegisterClassExA(&windowClass);  // once per process; later calls find it there
-        owner = CreateWindowExA(0, "DialogTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 240,
-                                nullptr, nullptr, nullptr, nullptr);
+        dialog_owner::RegisterOwnerClass("DialogTestOwner");
+        owner = dialog_owner::MakeOwner("DialogTestOwner", 100, 100, 320, 240);
         ASSERT_NE(owner, nullptr);
         seen.clear();
         behaviour = nullptr;
