@@ -1,0 +1,69 @@
+#!/bin/bash
+# hostile_x_e2e.sh -- the real program against a hostile display: its window resized to
+# 1 x 1, 0 x 0 (the server keeps 1 x 1) and 8000 x 8000 and back, drawing on through each
+# and ending on Escape with exit code 0; then, started again, its X server killed under it:
+# a message and exit code 1, soon, not a hang.
+# Usage: hostile_x_e2e.sh PATH-TO-cinderwick
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+app_pid=""
+. "$(dirname "$0")/../../tools/xvfb.sh"
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+export SDL_VIDEODRIVER=x11
+
+start_program() {
+  start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+  "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  main=""
+  for _ in $(seq 100); do
+    main=$(xdotool search --onlyvisible --name '^Cinderwick$' 2>/dev/null | head -1) || true
+    [ -n "$main" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
+    sleep 0.1
+  done
+  [ -n "$main" ] || fail "no window \"Cinderwick\""
+}
+
+# Statistics lines come every ten drawn frames: more of them means it draws on.
+drawn() { grep -c '^Average burn in' "$work/app.log" || true; }
+
+start_program
+for size in "1 1" "0 0" "8000 8000" "640 480"; do
+  before=$(drawn)
+  xdotool windowsize "$main" $size 2>/dev/null || true
+  for _ in $(seq 50); do [ "$(drawn)" -gt "$((before + 1))" ] && break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the window became $size"
+  [ "$(drawn)" -gt "$((before + 1))" ] || fail "no frames drawn after the window became $size"
+done
+xdotool key --window "$main" Escape 2>/dev/null || true
+status=0
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "Escape after the resizes ended with exit code $status"
+stop_xvfb
+
+# The X server goes away: Xlib's message and exit code 1 within a few seconds.
+start_program
+kill "$xvfb_pid"
+status=0
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its X server went away"
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 1 ] || fail "without its X server the program ended with exit code $status, not 1"
+grep -q 'X connection to .* broken' "$work/app.log" || fail "no message said the X connection broke"
+echo "hostile_x_e2e: all checks passed"
