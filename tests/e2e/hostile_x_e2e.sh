@@ -7,20 +7,8 @@
 set -euo pipefail
 
 program=$1
-work=$(mktemp -d)
-app_pid=""
-. "$(dirname "$0")/../../tools/xvfb.sh"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
-
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
-done
+. "$(dirname "$0")/e2e_lib.sh"
+require_tools Xvfb xdotool xwininfo
 export SDL_VIDEODRIVER=x11
 
 start_program() {

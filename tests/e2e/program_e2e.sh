@@ -7,20 +7,8 @@
 set -euo pipefail
 
 program=$1
-work=$(mktemp -d)
-app_pid=""
-. "$(dirname "$0")/../../tools/xvfb.sh"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
-
-for tool in Xvfb xdpyinfo xdotool xwininfo xprop import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
-done
+. "$(dirname "$0")/e2e_lib.sh"
+require_tools Xvfb xdpyinfo xdotool xwininfo xprop import convert
 
 # An X server of our own, so that keys and focus belong to this test alone.
 start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"

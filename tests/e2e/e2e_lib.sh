@@ -1,0 +1,21 @@
+# e2e_lib.sh -- what the live end-to-end scripts share: a work folder, the program's process,
+# the cleanup of both and of their Xvfb, and a failure that shows the program's log.
+# Sourced by the scripts after they read their arguments; sets work and app_pid.
+work=$(mktemp -d)
+app_pid=""
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+e2e_cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && tail -20 "$work/app.log" >&2; exit 1; }
+
+# Stops with a message when one of the named programs is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+  done
+}
