@@ -175,19 +175,8 @@ int ReduceWide(double ax, Wide& r, bool& negative) {
     const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
     constexpr int WINDOW = 18;
     const int j0 = q < 2 ? 0 : (q - 2) / 32;
-    uint32_t window[WINDOW];
-    for (int w = 0; w < WINDOW; ++w) window[WINDOW - 1 - w] = TWO_OVER_PI_BITS[j0 + w];
-    uint32_t product[WINDOW + 2] = {};
-    const uint32_t mLimbs[2] = {uint32_t(m), uint32_t(m >> 32)};
-    for (int a = 0; a < 2; ++a) {
-        uint64_t carry = 0;
-        for (int b = 0; b < WINDOW; ++b) {
-            const uint64_t t = uint64_t(mLimbs[a]) * window[b] + product[a + b] + carry;
-            product[a + b] = uint32_t(t);
-            carry = t >> 32;
-        }
-        product[a + WINDOW] = uint32_t(carry);
-    }
+    uint32_t product[WINDOW + 2];
+    TimesTwoOverPi<WINDOW>(m, j0, product);
     const int point = 32 * (j0 + WINDOW) - q;  // the bit of weight 1: 543 .. 655
     int quadrant = int(BitsAt(product, WINDOW + 2, point) & 3);
     Wide f{};
