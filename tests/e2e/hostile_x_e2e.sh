@@ -53,5 +53,9 @@ kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its X 
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 1 ] || fail "without its X server the program ended with exit code $status, not 1"
-grep -q 'X connection to .* broken' "$work/app.log" || fail "no message said the X connection broke"
+# Xlib words it by how the break was seen: "X connection to :N broken" when a read
+# finds the socket closed, "XIO: fatal IO error 104 (Connection reset by peer)" when a
+# write is refused first. Either is the message a user gets.
+grep -q -E 'X connection to .* broken|XIO: +fatal IO error' "$work/app.log" \
+  || fail "no message said the X connection broke: $(tail -3 "$work/app.log")"
 echo "hostile_x_e2e: all checks passed"
