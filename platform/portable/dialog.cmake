@@ -48,6 +48,11 @@ target_link_libraries(cinderwick_imgui_backends PUBLIC PkgConfig::IMGUI SDL2::SD
 target_link_libraries(cinderwick_platform PUBLIC cinderwick_imgui_backends cinderwick_resources)
 
 # The layer restacks its owned windows and reads the screen's DPI setting through Xlib
-# (window_surface.cpp, dialog_scale.cpp): SDL has no call for either.
+# (window_surface.cpp, dialog_scale.cpp): SDL has no call for either. In full screen it
+# hands frames to the X server through shared memory of its own (x11_hand_over.cpp, MIT-SHM
+# from libXext).
 find_package(X11 REQUIRED)
-target_link_libraries(cinderwick_platform PUBLIC X11::X11)
+if(NOT TARGET X11::Xext)
+  message(FATAL_ERROR "libXext is missing: install Debian's libxext-dev package (tools/install-deps.sh does).")
+endif()
+target_link_libraries(cinderwick_platform PUBLIC X11::X11 X11::Xext)

@@ -266,9 +266,9 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
     // The surface now holds the frame: nothing of it waits for another hand-over.
     window->drawn = false;
     if (!sameFrame)
-        SDL_UpdateWindowSurface(window->sdlWindow);
+        ShowWindowRects(window, nullptr, 0);
     else if (!sent.empty())
-        SDL_UpdateWindowSurfaceRects(window->sdlWindow, sent.data(), static_cast<int>(sent.size()));
+        ShowWindowRects(window, sent.data(), static_cast<int>(sent.size()));
     shown.sent = {sameFrame ? sentPixels : int64_t{place.width} * place.height, !sameFrame};
     shown.valid = true;
     return true;

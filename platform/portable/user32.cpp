@@ -7,6 +7,7 @@
 
 #include "icon_image.h"
 #include "layer.h"
+#include "x11_hand_over.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;
@@ -175,7 +176,10 @@ BOOL WINAPI DestroyWindow(HWND window) {
         posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
                      posted.end());
     }
-    if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
+    if (window->sdlWindow) {
+        ReleaseHandOver(window->sdlWindow);
+        SDL_DestroyWindow(window->sdlWindow);
+    }
     window->sdlWindow = nullptr;
     layer.graveyard.push_back(window);
     FreeDestroyedWindows();

@@ -8,6 +8,7 @@
 
 #include "layer.h"
 #include "present.h"
+#include "x11_hand_over.h"
 
 namespace portable {
 
@@ -54,13 +55,23 @@ uint32_t Map(const SDL_Surface* surface, uint32_t rgb) {
 
 SDL_Surface* WindowSurface(HWND window) {
     if (!LiveWindow(window) || !window->sdlWindow) return nullptr;
+    if (window->fullScreenDisplay)
+        if (SDL_Surface* shared = HandOverSurface(window->sdlWindow)) return shared;
     return SDL_GetWindowSurface(window->sdlWindow);
+}
+
+void ShowWindowRects(HWND window, const SDL_Rect* rects, int count) {
+    if (!window->sdlWindow || HandOver(window->sdlWindow, rects, count)) return;
+    if (rects)
+        SDL_UpdateWindowSurfaceRects(window->sdlWindow, rects, count);
+    else
+        SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
 void FlushWindow(HWND window) {
     if (!window->drawn || !window->sdlWindow) return;
     window->drawn = false;
-    SDL_UpdateWindowSurface(window->sdlWindow);
+    ShowWindowRects(window, nullptr, 0);
 }
 
 bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
@@ -107,6 +118,9 @@ void UpdateFullScreenDisplay() {
             }
             SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
+            // Back to SDL's surface, which the next present fills again.
+            ReleaseHandOver(window->sdlWindow);
+            ForgetFullScreenPicture(window);
             SDL_SetWindowFullscreen(window->sdlWindow, 0);
             // Back on the desktop: the window takes the place its record says.
             const RECT frame = FrameOf(window->style, window->exStyle);
@@ -212,7 +226,7 @@ void PresentPrimary(SurfaceObject* primary) {
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window->sdlWindow);
+    ShowWindowRects(window, nullptr, 0);
 }
 
 }  // namespace portable

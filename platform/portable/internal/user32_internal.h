@@ -125,10 +125,13 @@ void RaiseWithoutActivating(HWND window);
 void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- What a window shows (window_surface.cpp) ----
-// A window's SDL surface to draw in, or null.
+// A window's surface to draw in, or null: SDL's, or in full screen on X11 a shared image
+// of the layer's own (x11_hand_over.h).
 SDL_Surface* WindowSurface(HWND window);
 // Shows what was drawn into the window's surface; called once the window is painted.
 void FlushWindow(HWND window);
+// Hands the display rectangles of the window's surface (null: all of it).
+void ShowWindowRects(HWND window, const SDL_Rect* rects, int count);
 // Puts the full-screen window into or out of the desktop-filling state that the display
 // mode and the exclusive level ask for; called by DirectDraw after either changes.
 void UpdateFullScreenDisplay();
