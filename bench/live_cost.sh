@@ -16,33 +16,13 @@ program=$1 copy_time=$2 out=${3:-/dev/null}
 seconds=${LIVE_SECONDS:-20}
 desktops=${LIVE_DESKTOPS:-1280x1024 3840x2160}
 here=$(dirname "$0")
-. "$here/../tools/xvfb.sh"
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "live_cost.sh: $*" >&2; [ -f "$work/app.log" ] && tail -5 "$work/app.log" >&2; exit 1; }
-for tool in Xvfb xdpyinfo xdotool xwininfo awk; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
-done
+# The live end-to-end scripts' work folder, cleanup, failure and window lookup.
+. "$here/../tests/e2e/e2e_lib.sh"
+require_tools Xvfb xdpyinfo xdotool xwininfo awk
 [ -x "$program" ] && [ -x "$copy_time" ] || fail "usage: live_cost.sh cinderwick frame_copy_time [out]"
 ticks_per_second=$(getconf CLK_TCK)
 ratios=""
 
-window() {  # name -> id of the visible window with exactly that name
-    local id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 # Over $seconds: "cpu-ratio frames-per-second mean-blit-ms rss-KiB threads".
@@ -75,8 +55,8 @@ for desktop in $desktops; do
     # once frames run.
     for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
     sleep 2
-    main=$(window Cinderwick) || fail "no fire window"
-    dialog=$(window "Cinderwick Controls - Have Fun!") || fail "no dialog"
+    main=$(wait_for_window Cinderwick) || fail "no fire window"
+    dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "no dialog"
     # 300 particles, typed into the Particles field (the dialog's only way in).
     xdotool windowfocus "$dialog" 2>/dev/null || true
     xdotool mousemove --window "$dialog" 87 189 click 1

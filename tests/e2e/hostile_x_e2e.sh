@@ -15,14 +15,10 @@ start_program() {
   start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
   "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  main=""
-  for _ in $(seq 100); do
-    main=$(xdotool search --onlyvisible --name '^Cinderwick$' 2>/dev/null | head -1) || true
-    [ -n "$main" ] && break
+  main=$(wait_for_window Cinderwick) || {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-    sleep 0.1
-  done
-  [ -n "$main" ] || fail "no window \"Cinderwick\""
+    fail "no window \"Cinderwick\""
+  }
 }
 
 # Statistics lines come every ten drawn frames: more of them means it draws on.

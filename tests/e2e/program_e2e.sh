@@ -17,17 +17,6 @@ export SDL_VIDEODRIVER=x11
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-wait_for_window() {  # name -> window id of a visible window with exactly that name
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # Fraction of a window's pixels in the "Fiery Orange" flame colours: red high, blue low.
 flame_share() {
   timeout 20 import -window "$1" "$work/shot.png" || fail "no screenshot of window $1"

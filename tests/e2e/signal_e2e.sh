@@ -50,16 +50,7 @@ geometry_of() {  # id -> "x y width height map-state"
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} /Map State:/ {m=$3} END {print x, y, w, h, m}'
 }
-find_main() {  # the program's visible window "Cinderwick", waited for up to 10 s
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^Cinderwick$' 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+find_main() { wait_for_window Cinderwick; }
 root_children() { xwininfo -root -children | grep -E '^ +[0-9]+ child'; }
 # The SysV shared memory segments a process created, as "id perms" (perms in octal).
 segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid {print $2, $3}' /proc/sysvipc/shm; }
