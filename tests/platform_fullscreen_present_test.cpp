@@ -9,63 +9,28 @@
 #include <string>
 
 #include "present.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+#include "tests/full_screen_primary.h"
 #include "tests/portable_test_support.h"
 
 namespace {
 
+using testing_support::FullScreenPrimary;
 using testing_support::MakeTestWindow;
-using testing_support::Rgb;
-
-struct Screen {
-    HWND window = nullptr;
-    LPDIRECTDRAW directDraw = nullptr;
-    LPDIRECTDRAWSURFACE primary = nullptr;
-    LPDIRECTDRAWPALETTE palette = nullptr;
-    PALETTEENTRY entries[256] = {};
-    std::vector<uint8_t> picture;  // what the test put into the primary, a byte a pixel
-    int width = 0, height = 0;
-};
+using Screen = FullScreenPrimary;
 
 void Fill(Screen* s, int shift) {
     for (int i = 0; i < 256; ++i)
         s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i + shift), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
 }
 
-// Writes the test's picture into the primary (the Unlock presents it).
-void Show(Screen* s) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(DDSURFACEDESC);
-    ASSERT_EQ(s->primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-    auto* bits = static_cast<uint8_t*>(desc.lpSurface);
-    for (int y = 0; y < s->height; ++y)
-        std::memcpy(bits + static_cast<size_t>(y) * desc.lPitch, s->picture.data() + static_cast<size_t>(y) * s->width,
-                    static_cast<size_t>(s->width));
-    ASSERT_EQ(s->primary->Unlock(nullptr), DD_OK);
-}
+void Show(Screen* s) { testing_support::ShowPicture(s); }
 
 // The whole display, pixel by pixel, against the picture scaled to the nearest pixel.
 void ExpectShown(const Screen& s) {
     std::vector<uint32_t> shown;
     int32_t w = 0, h = 0;
     ASSERT_TRUE(portable::ReadWindowPixels(s.window, &shown, &w, &h));
-    int64_t pw = w, ph = int64_t{w} * s.height / s.width;
-    if (ph > h) ph = h, pw = int64_t{h} * s.width / s.height;
-    const int64_t px = (w - pw) / 2, py = (h - ph) / 2;
-    int wrong = 0;
-    for (int64_t y = 0; y < h; ++y)
-        for (int64_t x = 0; x < w; ++x) {
-            uint32_t expected = 0;
-            if (x >= px && x < px + pw && y >= py && y < py + ph) {
-                const int64_t sx = ((x - px) * 2 + 1) * s.width / (2 * pw);
-                const int64_t sy = ((y - py) * 2 + 1) * s.height / (2 * ph);
-                const PALETTEENTRY& e = s.entries[s.picture[static_cast<size_t>(sy * s.width + sx)]];
-                expected = Rgb(e.peRed, e.peGreen, e.peBlue);
-            }
-            if (shown[static_cast<size_t>(y * w + x)] != expected && ++wrong <= 3)
-                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << shown[static_cast<size_t>(y * w + x)]
-                              << " instead of " << expected;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
 }
 
 // One step of a run: what changes before the frame, and what the frame must send. A new
@@ -128,21 +93,9 @@ TEST(FullScreenPresent, SendsOnlyWhatChangedAndShowsEveryFrameExactly) {
     for (const Mode mode : {Mode{640, 480}, Mode{512, 480}, Mode{320, 200}}) {
         SCOPED_TRACE(std::to_string(mode.width) + " x " + std::to_string(mode.height));
         Screen s;
-        s.width = mode.width;
-        s.height = mode.height;
         s.window = MakeTestWindow(100, 100);
-        ASSERT_EQ(DirectDrawCreate(nullptr, &s.directDraw, nullptr), DD_OK);
-        ASSERT_EQ(s.directDraw->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        ASSERT_EQ(s.directDraw->SetDisplayMode(mode.width, mode.height, 8), DD_OK);
-        DDSURFACEDESC desc{};
-        desc.dwSize = sizeof(DDSURFACEDESC);
-        desc.dwFlags = DDSD_CAPS;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-        ASSERT_EQ(s.directDraw->CreateSurface(&desc, &s.primary, nullptr), DD_OK);
         Fill(&s, 0);
-        ASSERT_EQ(s.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s.entries, &s.palette, nullptr), DD_OK);
-        ASSERT_EQ(s.primary->SetPalette(s.palette), DD_OK);
-        s.picture.resize(static_cast<size_t>(mode.width) * mode.height);
+        testing_support::OpenFullScreen(&s, mode.width, mode.height);
         for (int y = 0; y < mode.height; ++y)
             for (int x = 0; x < mode.width; ++x)
                 s.picture[static_cast<size_t>(y) * mode.width + x] = static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255);

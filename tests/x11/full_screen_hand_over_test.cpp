@@ -23,6 +23,7 @@
 
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "tests/full_screen_primary.h"
 #include "x11_hand_over.h"  // the layer's own: linked through cinderwick_platform_internal
 
 namespace {
@@ -55,90 +56,39 @@ int OwnSegments() {
     return count;
 }
 
-struct FullScreen {
-    HWND window = nullptr;
-    LPDIRECTDRAW directDraw = nullptr;
-    LPDIRECTDRAWSURFACE primary = nullptr;
-    LPDIRECTDRAWPALETTE palette = nullptr;
-    PALETTEENTRY entries[256] = {};
-    std::vector<uint8_t> picture;
-    int width = 0, height = 0;
-};
+using testing_support::FullScreenPrimary;
 
-void Fill(FullScreen* s, int shift) {
+void Fill(FullScreenPrimary* s, int shift) {
     for (int i = 0; i < 256; ++i)
         s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i * 5 + shift), static_cast<BYTE>(255 - i), static_cast<BYTE>(i ^ shift), 0};
 }
 
-void Enter(FullScreen* s, int width, int height) {
-    s->width = width;
-    s->height = height;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &s->directDraw, nullptr), DD_OK);
-    ASSERT_EQ(s->directDraw->SetCooperativeLevel(s->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(s->directDraw->SetDisplayMode(width, height, 8), DD_OK);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(DDSURFACEDESC);
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    ASSERT_EQ(s->directDraw->CreateSurface(&desc, &s->primary, nullptr), DD_OK);
+void Enter(FullScreenPrimary* s, int width, int height) {
     Fill(s, 0);
-    ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries, &s->palette, nullptr), DD_OK);
-    ASSERT_EQ(s->primary->SetPalette(s->palette), DD_OK);
-    s->picture.assign(static_cast<size_t>(width) * height, 0);
+    testing_support::OpenFullScreen(s, width, height);
     Pump();  // mapped, placed and exposed
 }
 
-void Leave(FullScreen* s) {
-    s->palette->Release();
-    s->primary->Release();
-    s->directDraw->RestoreDisplayMode();
-    s->directDraw->SetCooperativeLevel(s->window, DDSCL_NORMAL);
-    s->directDraw->Release();
-    const HWND window = s->window;
-    *s = FullScreen();
-    s->window = window;
+void Leave(FullScreenPrimary* s) {
+    testing_support::CloseFullScreen(s);
     Pump();
 }
 
-// Writes the picture into the primary; the Unlock presents it.
-void Show(FullScreen* s) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(DDSURFACEDESC);
-    ASSERT_EQ(s->primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-    auto* bits = static_cast<uint8_t*>(desc.lpSurface);
-    for (int y = 0; y < s->height; ++y)
-        std::memcpy(bits + static_cast<size_t>(y) * desc.lPitch, s->picture.data() + static_cast<size_t>(y) * s->width,
-                    static_cast<size_t>(s->width));
-    ASSERT_EQ(s->primary->Unlock(nullptr), DD_OK);
-}
+void Show(FullScreenPrimary* s) { testing_support::ShowPicture(s); }
 
-// What the server shows on the whole screen, once it has taken every hand-over, against the
-// picture scaled to the nearest pixel between black bars.
-void ExpectScreenShows(Display* x, const FullScreen& s) {
+// What the server shows on the whole screen, once it has taken every hand-over.
+void ExpectScreenShows(Display* x, const FullScreenPrimary& s) {
     portable::FinishHandOver();
     const int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
     XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
                               AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
-    int64_t pw = w, ph = int64_t{w} * s.height / s.width;
-    if (ph > h) ph = h, pw = int64_t{h} * s.width / s.height;
-    const int64_t px = (w - pw) / 2, py = (h - ph) / 2;
-    int wrong = 0;
-    for (int64_t y = 0; y < h; ++y)
-        for (int64_t xx = 0; xx < w; ++xx) {
-            unsigned long expected = 0;
-            if (xx >= px && xx < px + pw && y >= py && y < py + ph) {
-                const int64_t sx = ((xx - px) * 2 + 1) * s.width / (2 * pw);
-                const int64_t sy = ((y - py) * 2 + 1) * s.height / (2 * ph);
-                const PALETTEENTRY& e = s.entries[s.picture[static_cast<size_t>(sy * s.width + sx)]];
-                expected = (static_cast<unsigned long>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
-            }
-            const unsigned long shown = XGetPixel(image, static_cast<int>(xx), static_cast<int>(y)) & 0xFFFFFF;
-            if (shown != expected && ++wrong <= 3)
-                ADD_FAILURE() << "at " << xx << "," << y << ": " << std::hex << shown << " instead of " << expected;
-        }
+    std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int xx = 0; xx < w; ++xx)
+            shown[static_cast<size_t>(y) * w + xx] = static_cast<uint32_t>(XGetPixel(image, xx, y) & 0xFFFFFF);
     XDestroyImage(image);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
 }
 
 class FullScreenHandOver : public ::testing::Test {
@@ -164,7 +114,7 @@ protected:
         if (x) XCloseDisplay(x);
     }
     Display* x = nullptr;
-    FullScreen s;
+    FullScreenPrimary s;
 };
 
 TEST_F(FullScreenHandOver, TheServerShowsEveryFrameExactly) {
