@@ -70,6 +70,8 @@ e2e_begin() {
     [ -f "$source_prefix/system.reg" ] || e2e_fail "no Wine prefix at $source_prefix"
     rm -rf "$e2e_work"
     mkdir -p "$e2e_work"
+    # Wine takes only an absolute prefix, and the make targets pass folders of the tree.
+    e2e_work=$(cd "$e2e_work" && pwd)
     # The clone shares the prefix's files; Wine replaces the registry files it saves rather
     # than writing into them, and those three are copied anyway.
     cp -al "$source_prefix" "$e2e_work/prefix" || e2e_fail "the Wine prefix could not be cloned"

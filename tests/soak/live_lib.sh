@@ -1,5 +1,6 @@
 # live_lib.sh -- what the live soaks share: driving the program through its windows, and
-# sampling what it holds; sourced by live_soak.sh (Linux) and live_wine_soak.sh (Wine).
+# sampling what it holds; sourced by live_soak.sh (Linux), live_wine_soak.sh and
+# wine_storm.sh (Wine).
 #
 # The caller sets live_pid (the process to sample), live_work (a folder for samples and
 # screenshots) and live_log (the statistics lines), and has DISPLAY pointing at its own X
@@ -29,9 +30,24 @@ live_find_windows() {
     done
     [ -n "$live_main" ] || live_fail "no window \"Cinderwick\""
     live_dialog=$(xdotool search --onlyvisible --name '^Cinderwick Controls - Have Fun!$' 2>/dev/null | head -1) || true
+    live_aim
 }
 
-live_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# With LIVE_AIM_X and LIVE_AIM_Y set (a point of the screen), the play point follows the
+# fire window so as to stay on that point.
+live_aim() {
+    local pos
+    [ -n "${LIVE_AIM_X:-}" ] || return 0
+    pos=$(xwininfo -id "$live_main" 2>/dev/null |
+        awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x + 0, y + 0}')
+    PLAY_X=$((LIVE_AIM_X - ${pos% *})) PLAY_Y=$((LIVE_AIM_Y - ${pos#* }))
+}
+
+# (xwininfo without a window id waits for a click: no id gives an empty size at once.)
+live_size() {
+    [ -n "$1" ] || { echo x; return 0; }
+    xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
 
 # X resources the server holds for the program (xrestop's counts for its process id).
 live_x_resources() {
@@ -116,6 +132,14 @@ live_dialog_origin() {
 # A click at a point of the dialog's client area, with the keyboard focus given to the
 # dialog first, as a user's first click gives it.
 live_dialog_click() {
+    local tries
+    # The dialog comes back a moment after the fire window leaves full screen.
+    for tries in $(seq 50); do
+        [ -n "$live_dialog" ] && break
+        sleep 0.1
+        live_find_windows
+    done
+    [ -n "$live_dialog" ] || live_fail "the dialog is not shown (step $live_actions)"
     xdotool windowfocus "$live_dialog" 2>/dev/null || true
     # Without a window manager nothing keeps Wine's dialog above a grown fire window.
     [ -n "${LIVE_TYPED_KEYS:-}" ] && { xdotool windowraise "$live_dialog" 2>/dev/null || true; sleep 0.2; }
@@ -199,3 +223,65 @@ live_check_flat() {
             if (bad != "") { printf "%s", bad; exit 1 }
         }' "$live_work/samples.txt"
 }
+
+# ---- Under Wine (live_wine_soak.sh, wine_storm.sh), after e2e_begin of e2e-lib.sh ----
+
+# Starts cinderwick.exe and waits for its windows and first statistics lines; sets live_pid
+# and the places Wine gives the dialog's controls and keys.
+live_wine_start() {
+    command -v xrestop >/dev/null || e2e_fail "xrestop is missing (tools/install-deps.sh installs it)"
+    rm -f "$live_work/samples.txt"
+    e2e_start_program
+    [ -n "$(e2e_find_window '^Cinderwick$' 90)" ] || e2e_fail "no main window \"Cinderwick\""
+    e2e_wait_stat_lines 2 60
+    # Other runs may have a cinderwick.exe of their own: ours is the child of our wine.
+    live_pid=$(pgrep -x -P "$e2e_wine_pid" cinderwick.exe) || e2e_fail "no process cinderwick.exe"
+    live_x_pid=$live_pid
+    live_start_time=$(date +%s)
+    # Wine's dialog lies over the fire window's top-left part: play right of and below the
+    # screen's centre, which every fire window covers (it is centred, or full screen).
+    LIVE_AIM_X=$(($(xdpyinfo | awk '/dimensions:/ {print $2}' | cut -dx -f1) / 2 + 80))
+    LIVE_AIM_Y=$(($(xdpyinfo | awk '/dimensions:/ {print $2}' | cut -dx -f2) / 2 + 80))
+    LIVE_TYPED_KEYS=1
+    live_find_windows
+    # Wine lays the dialog out with its own font's units and draws its frame and caption
+    # into the window: the places here are measured on its window.
+    DIALOG_CLIENT_W=357 DIALOG_CLIENT_H=217 PARTICLES_X=89 PARTICLES_Y=193
+}
+
+# A row of a drop-down list through the keyboard, as on Windows: the list opened by a
+# click on its face, the top row, ROW rows down, Return (which closes it and makes it act).
+live_wine_choose_row() {  # resolution|scheme unused row
+    live_find_windows
+    if [ "$1" = resolution ]; then live_dialog_click 100 43; else live_dialog_click 100 104; fi
+    sleep 0.2
+    xdotool key --delay 40 Up Up Up Up Up Up Up
+    [ "$3" -gt 0 ] && xdotool key --delay 40 $(yes Down | head -n "$3" | tr '\n' ' ')
+    xdotool key Return
+    sleep 0.3
+}
+
+# live_next_random N sets live_random to 0 .. N-1, from RANDOM_STATE (a plain linear
+# congruential sequence). Not to be called in $(...): the subshell's step would be lost.
+live_next_random() {
+    RANDOM_STATE=$(((RANDOM_STATE * 1103515245 + 12345) % 2147483648))
+    live_random=$(((RANDOM_STATE / 65536) % $1))
+}
+
+# The end of a run: the orange scheme and 300 particles, fire in the 640 x 480 window, then
+# Escape and exit code 0. Sets live_frames (ten a statistics line).
+live_wine_end() {
+    live_wine_choose_row scheme 0 0
+    live_set_particles 300
+    sleep 1
+    e2e_screenshot end
+    live_find_windows
+    e2e_geometry "$live_main"
+    e2e_measure "$win_x" "$win_y" 640 480
+    e2e_log "at the end: $m_hot hot of $m_pixels pixels"
+    [ $((m_hot * 200)) -ge "$m_pixels" ] || e2e_fail "hardly any fire at the end"
+    live_frames=$(($(e2e_stat_lines) * 10))
+    live_keys "$live_main" Escape
+    e2e_expect_exit 0 30 Escape
+}
+# ---- end of the Wine part ----
