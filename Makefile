@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine install trig-check cross-check
+.PHONY: all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check cross-check
 
 all: release
 
@@ -64,6 +64,13 @@ soak-wine: windows
 	@WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/wine-prefix.sh init
 	@tests/soak/live_wine_soak.sh build/windows/app/cinderwick.exe build/windows/tests/e2e-wine/x_screen \
 	  build/windows/wineprefix build/windows/soak/live-wine $(or $(LIVE_WINE_SOAK_SECONDS),600)
+
+# Storms of mode changes under Wine: 50 random sequences of F12, resolutions, schemes,
+# particle counts and clicks, each checked and followed by a sample (tests/soak/wine_storm.sh).
+storm-wine: windows
+	@WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/wine-prefix.sh init
+	@tests/soak/wine_storm.sh build/windows/app/cinderwick.exe build/windows/tests/e2e-wine/x_screen \
+	  build/windows/wineprefix build/windows/soak/wine-storm $(or $(WINE_STORM_SEQUENCES),50)
 
 # The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
 # probes that the Wine runs are compared with itself, in build/windows/native-probes.
