@@ -4,15 +4,16 @@
 # resolution through the dialog's list and back to 640 x 480, a colour scheme, a particle
 # count typed in, keys and clicks; after each round a sample of what the Windows process
 # holds. After the first minute the samples stay flat; the fire still burns at the end;
-# Escape ends the program with exit code 0. The screen is 8-bit, where Wine offers the
-# program's 8-bit full-screen modes.
+# Escape ends the program with exit code 0. The screen is 8-bit and 1280 x 960, twice
+# 640 x 480: Wine on Xvfb offers only the screen's own mode, and there F12 from 640 x 480
+# is a full screen that is drawn.
 # Usage: live_wine_soak.sh cinderwick.exe x_screen source-prefix work-folder SECONDS
 set -eu
 seconds=$5
 here=$(dirname "$0")
 CINDER_E2E_TIME_LIMIT=$((seconds + 600))
 . "$here/../e2e-wine/e2e-lib.sh"
-e2e_begin live-wine-soak 1280x1024x8 "$1" "$2" "$3" "$4"
+e2e_begin live-wine-soak 1280x960x8 "$1" "$2" "$3" "$4"
 live_work=$e2e_work
 . "$here/live_lib.sh"
 live_fail() { e2e_fail "$*"; }
