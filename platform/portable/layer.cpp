@@ -1,5 +1,6 @@
 // layer.cpp -- the portable layer's one state record, SDL start-up and the helpers its files share
 #include "layer.h"
+#include "x11_errors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,33 @@ PortableLayer& Layer() {
     static PortableLayer* layer = new PortableLayer;
     return *layer;
 }
+
+namespace {
+
+// SDL's drivers that show nothing: fine for the tests and the renderer, which ask for them
+// through the test hooks, but a program started on one would run unseen for ever.
+bool ShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+// One line saying what was tried, for a start that found no display.
+void SayNoDisplay(const char* named) {
+    if (named) {
+        std::fprintf(stderr, "portable layer: cannot start the video driver \"%s\": %s\n", named, SDL_GetError());
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "portable layer: cannot open display \"%s\"\n", display);
+    else if (wayland && *wayland)
+        std::fprintf(stderr, "portable layer: cannot open Wayland display \"%s\" (DISPLAY is not set)\n", wayland);
+    else
+        std::fprintf(stderr, "portable layer: cannot open display: DISPLAY is not set\n");
+}
+
+}  // namespace
 
 bool StartVideo() {
     PortableLayer& layer = Layer();
@@ -44,12 +72,62 @@ bool StartVideo() {
     // SDL backs it with a GL texture instead, which loads a GL driver (on a machine without
     // a GPU, Mesa's rasteriser: 100 MB and a thread per core) and makes full screen slower.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "portable layer: no video: %s\n", SDL_GetError());
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named && !*named) named = nullptr;
+    if (named && ShowsNothing(named) && !layer.headless && !layer.invisibleVideoAllowed) {
+        std::fprintf(stderr, "portable layer: the video driver \"%s\" shows nothing; no display to run on\n", named);
         return false;
     }
+    bool started = false;
+    if (named) {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    } else {
+        // Left alone, SDL falls back on its offscreen driver where no display opens. Under a
+        // Wayland session X11 comes first, through Xwayland, which the layer's window calls
+        // are made for; Wayland itself only where there is no X display.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        for (const char* driver : {"x11", "wayland"}) {
+            if (std::strcmp(driver, "wayland") == 0 && (!wayland || !*wayland)) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                started = true;
+                break;
+            }
+        }
+    }
+    if (!started) {
+        SayNoDisplay(named);
+        return false;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchXErrors();
     layer.videoReady = true;
     return true;
+}
+
+bool StartDisplay() {
+    if (!StartVideo()) return false;
+    // The dialog draws through an SDL renderer of its own window; one that cannot be made is
+    // found now, before the program has shown anything.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer) std::fprintf(stderr, "portable layer: the dialog's renderer cannot start: %s\n", SDL_GetError());
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (probe) SDL_DestroyWindow(probe);
+    return renderer != nullptr;
+}
+
+void AnswerLostWindow(void (*answer)(const char* what)) { Layer().lostWindowAnswer = answer; }
+
+void ReportLostWindows() {
+    const char* what = nullptr;
+    if (!TakeLostWindow(&what)) return;
+    PortableLayer& layer = Layer();
+    if (layer.lostWindowAnswer) {
+        layer.lostWindowAnswer(what);
+        return;
+    }
+    std::fprintf(stderr, "portable layer: %s\n", what);
+    std::exit(1);
 }
 
 std::shared_ptr<MessageQueue> ThreadQueue() {

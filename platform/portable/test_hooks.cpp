@@ -9,6 +9,8 @@ namespace portable {
 
 void UseHeadlessVideo() { Layer().headless = true; }
 
+void AllowInvisibleVideo() { Layer().invisibleVideoAllowed = true; }
+
 void DiscardWindowPixels(bool discard) { Layer().discardWindowPixels = discard; }
 
 void RefuseDisplayMode(int32_t width, int32_t height) { Layer().refusedModes.emplace_back(width, height); }

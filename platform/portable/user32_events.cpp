@@ -251,6 +251,7 @@ void PumpEvents(bool wait) {
     UpdateAppActivation();
     FollowServerKeyboardFocus();
     FreeDestroyedWindows();
+    ReportLostWindows();
 }
 
 void RunDrawHooks() {

@@ -8,6 +8,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "x11_errors.h"
+
 namespace portable {
 
 namespace {
@@ -34,18 +36,9 @@ SharedImage& Shared() {
     return *shared;
 }
 
-XErrorHandler previousErrorHandler = nullptr;
-
-// Errors of this connection are noted and dealt with here (a window SDL has just destroyed,
-// a server that may not attach the memory); everyone else's go where they went before.
-int NoteError(Display* display, XErrorEvent* error) {
-    SharedImage& shared = Shared();
-    if (shared.display && display == shared.display) {
-        shared.failed = true;
-        return 0;
-    }
-    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
-}
+// Errors of this connection are the hand-over's (a window SDL has just destroyed, a server
+// that may not attach the memory): noted, and dealt with where the request was made.
+void NoteError() { Shared().failed = true; }
 
 // Takes whatever the server has sent; after a sync everything sent before it has been done.
 void WaitForServer(SharedImage& shared) {
@@ -81,7 +74,10 @@ void FreeImage(SharedImage& shared) {
 
 void CloseConnection(SharedImage& shared) {
     FreeImage(shared);
-    if (shared.display) XCloseDisplay(shared.display);
+    if (shared.display) {
+        RouteXErrors(shared.display, nullptr);
+        XCloseDisplay(shared.display);
+    }
     shared.display = nullptr;
 }
 
@@ -99,7 +95,7 @@ bool Connect(SharedImage& shared, Display* sdlDisplay) {
         shared.unavailable = true;
         return false;
     }
-    if (!previousErrorHandler) previousErrorHandler = XSetErrorHandler(NoteError);
+    RouteXErrors(shared.display, NoteError);
     shared.completion = XShmGetEventBase(shared.display) + ShmCompletion;
     return true;
 }

@@ -1,12 +1,15 @@
 #!/bin/bash
 # hostile_x_e2e.sh -- the real program against a hostile display: its window resized to
 # 1 x 1, 0 x 0 (the server keeps 1 x 1) and 8000 x 8000 and back, drawing on through each
-# and ending on Escape with exit code 0; then, started again, its X server killed under it:
-# a message and exit code 1, soon, not a hang.
-# Usage: hostile_x_e2e.sh PATH-TO-cinderwick
+# and ending on Escape with exit code 0; started again, its dialog put into frame windows of
+# another client that destroys each as soon as it has a new one (as window managers do
+# when a window is shown again), the program drawing on, and then its fire window destroyed
+# by that client: a message and exit code 1; and started once more, its X server killed
+# under it: a message and exit code 1, soon, not a hang.
+# Usage: hostile_x_e2e.sh PATH-TO-cinderwick PATH-TO-x_desktop_probe
 set -euo pipefail
 
-program=$1
+program=$1 probe=$2
 . "$(dirname "$0")/e2e_lib.sh"
 require_tools Xvfb xdotool xwininfo
 export SDL_VIDEODRIVER=x11
@@ -38,6 +41,25 @@ for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "Escape after the resizes ended with exit code $status"
+stop_xvfb
+
+# Frames of another client that come and go under the dialog: requests the program makes about
+# a frame already destroyed fail, and the program goes on. Then the fire window itself goes.
+start_program
+dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "no dialog"
+before=$(drawn)
+"$probe" churn "$dialog" 3000 >/dev/null || fail "the probe could not move the dialog between frames"
+for _ in $(seq 50); do [ "$(drawn)" -gt "$((before + 1))" ] && break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended while its dialog went from frame to frame: $(tail -3 "$work/app.log")"
+"$probe" destroy "$main" || fail "the probe could not destroy the fire window"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its fire window was destroyed"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 1 ] || fail "with its fire window destroyed the program ended with exit code $status, not 1"
+grep -q 'the window "Cinderwick" was destroyed by another program' "$work/app.log" ||
+  fail "no message said the fire window was destroyed: $(tail -3 "$work/app.log")"
 stop_xvfb
 
 # The X server goes away: Xlib's message and exit code 1 within a few seconds.

@@ -7,7 +7,9 @@ set -euo pipefail
 
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+app_pid=""
+. "$(dirname "$0")/../../tools/xvfb.sh"
+trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 for tool in cmake desktop-file-validate man identify; do
@@ -87,12 +89,20 @@ cmp -s "$work/installed.hash" "$work/built.hash" || fail "the installed renderer
 [ "$(identify -format '%m %wx%h' "$work/fire.png")" = "PNG 640x480" ] || fail "the installed renderer's PNG is not 640 x 480"
 echo "installed renderer: $(cut -c1-30 "$work/installed.hash" | head -1)..., the build's own digest"
 
-# The installed program starts and draws (SDL's offscreen driver: no screen needed), and
-# its home is a folder of its own.
+# The installed program starts and draws on an X server of its own, and its home is a folder
+# of its own.
 mkdir "$work/home"
-status=0
-HOME=$work/home XDG_CONFIG_HOME=$work/home/.config SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  timeout 4 "$root/bin/cinderwick" </dev/null >/dev/null 2>"$work/program.err" || status=$?
-[ "$status" -eq 124 ] || fail "the installed program ended by itself (exit $status): $(tail -3 "$work/program.err")"
+start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+  "$root/bin/cinderwick" </dev/null >/dev/null 2>"$work/program.err" &
+app_pid=$!
+for _ in $(seq 200); do
+  grep -q '^Average burn in ' "$work/program.err" && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended by itself: $(tail -3 "$work/program.err")"
+  sleep 0.1
+done
 grep -q '^Average burn in ' "$work/program.err" || fail "the installed program drew no frame: $(tail -3 "$work/program.err")"
-echo "installed program: $(grep -c '^Average burn in ' "$work/program.err") statistics lines in 4 s"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+echo "installed program: drawing, $(grep -c '^Average burn in ' "$work/program.err") statistics lines"

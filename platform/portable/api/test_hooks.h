@@ -20,6 +20,11 @@ namespace portable {
 // first window or DirectDraw object.
 void UseHeadlessVideo();
 
+// Lets the layer start on a video driver that shows nothing when the environment names one
+// (SDL_VIDEODRIVER=offscreen), as the test binaries' environment does; the program refuses
+// such a driver. Call before the first window or DirectDraw object.
+void AllowInvisibleVideo();
+
 // Blits onto windows succeed and leave the window as it is, from now on (or again write
 // their pixels, with false): a frame can then be timed without making its picture.
 void DiscardWindowPixels(bool discard);

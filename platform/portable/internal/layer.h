@@ -33,6 +33,10 @@ struct PortableLayer {
     bool videoTried = false;
     bool videoReady = false;
     bool headless = false;
+    bool invisibleVideoAllowed = false;  // a test may run on a driver that shows nothing
+    // What the layer's caller does when the display loses one of the program's own windows
+    // (null: a line on standard error and exit code 1).
+    void (*lostWindowAnswer)(const char* what) = nullptr;
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
     int32_t failingPixelAllocations = 0;  // so many next AllocatePixels calls fail (tests)
     // The window the layer last gave the server's keyboard focus, and when, until SDL reports
@@ -120,6 +124,9 @@ PortableLayer& Layer();
 // Starts SDL's video once; false when no video driver could be started. Called before the
 // first window, DirectDraw object or desktop query.
 bool StartVideo();
+// Reports a window of the program's that the display lost (destroyed by another client) to
+// the layer's caller; called after every pump of events.
+void ReportLostWindows();
 // Desktop size (not the display mode's).
 bool DesktopSize(int32_t* width, int32_t* height);
 

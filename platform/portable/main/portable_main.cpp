@@ -15,6 +15,9 @@ HINSTANCE__ module;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A Windows program always has a display; here one may be missing, and that is found
+    // before the program runs (the program's own start-up failures end with code 0).
+    if (!portable::StartDisplay()) return 1;
     // Windows passes the command line without the program's name, arguments joined by spaces.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
