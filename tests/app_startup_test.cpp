@@ -200,7 +200,8 @@ TEST_F(StartUpTest, AModeChangeWithoutABackBufferSaysSoAndTheNextOneMends) {
 
 TEST_F(StartUpTest, TheDialogStaysBesideTheWindowThroughResolutionChanges) {
     // Each row: a screen, the row of the resolution list closed in the dialog, and where the
-    // dialog then is (worked out by hand: the window centred, the dialog 351 x 211, 8 apart).
+    // dialog then is (worked out by hand: the window centred, the dialog 351 x 211, 8 apart
+    // where there is room for that, else touching).
     struct Case {
         int32_t screenWidth, screenHeight, row;
         LONG x, y;
@@ -210,10 +211,10 @@ TEST_F(StartUpTest, TheDialogStaysBesideTheWindowThroughResolutionChanges) {
     const Case cases[] = {
         {1280, 1024, 0, 808, 392, true, "320 x 240: on the right"},
         {1280, 1024, 1, 320, 760, true, "640 x 480: below"},
-        {1280, 1024, 2, 929, 212, false, "800 x 600: no room, on the screen by its right edge"},
+        {1280, 1024, 2, 240, 812, true, "800 x 600: no room 8 apart, below, touching"},
         {1280, 1024, 6, 929, 0, false, "1600 x 1200 on a smaller screen"},
         {1600, 1200, 1, 1128, 360, true, "640 x 480 on a larger screen: on the right"},
-        {1600, 1200, 3, 1249, 216, false, "1024 x 768: no room"},
+        {1600, 1200, 3, 288, 984, true, "1024 x 768: below, touching"},
         {1280, 1024, 1, 320, 760, true, "back to 640 x 480"},
     };
     for (const Case& c : cases) {
@@ -257,7 +258,7 @@ void GainFocus(HWND window) {
     SDL_PushEvent(&event);
 }
 
-TEST_F(StartUpTest, AResolutionChangeLeavesTheKeysWhereTheUserHadThem) {
+TEST_F(StartUpTest, AResolutionChangeGivesTheFireWindowTheKeys) {
     HWND list = GetDlgItem(controlDialog, IDC_RESOLUTION);
     // The user clicks the resolution list: the dialog takes the keyboard, the list the focus.
     portable::PretendKeyboardFocus(mainWindow);
@@ -272,17 +273,14 @@ TEST_F(StartUpTest, AResolutionChangeLeavesTheKeysWhereTheUserHadThem) {
     DrainQueue();
     EXPECT_EQ(portable::KeyboardFocusHolder(), controlDialog) << "a click gives the dialog the keyboard";
     SetFocus(list);
-    // It closes on another row: the mode changes in the next frame.
+    // It closes on another row: the mode changes in the next frame, and the new mode gives
+    // the fire window the focus and with it the keyboard, as SetFocus does on Windows.
     SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, 0, 0);
     SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list));
     FrameStep();
     DrainQueue();
-    EXPECT_EQ(GetFocus(), list) << "the list keeps the focus through the change";
-    PressKey(controlDialog, SDLK_F4);
-    DrainQueue();
-    EXPECT_EQ(SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0), 1) << "F4 opens the list at once";
-    PressKey(controlDialog, SDLK_F4);
-    DrainQueue();
+    EXPECT_EQ(GetFocus(), mainWindow) << "the fire window has the focus after the change";
+    EXPECT_EQ(portable::KeyboardFocusHolder(), mainWindow) << "and the keyboard";
     FrameStep();
 
     // The user gives the fire window the keyboard: it keeps it, frame after frame, and F12

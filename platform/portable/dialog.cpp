@@ -108,30 +108,41 @@ bool RegisterDialogClass(HINSTANCE instance, const char* name, WNDPROC procedure
 
 // Where the dialog's window goes. Windows puts an owned dialog at its template position
 // from the owner's client area, over the owner's picture; here it goes beside the owner
-// instead, so that the controls never hide the fire (PlaceBeside has the rule). Without an
-// owner, the template position from the screen's corner.
-PixelRect SpotBeside(HWND owner, int32_t width, int32_t height) {
-    const RECT& outer = owner->windowRect;
-    return PlaceBeside(PixelRect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}, width,
-                       height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+// instead, so that the controls never hide the fire (PlaceBeside has the rule), frame beside
+// frame in the desktop's work area. Without an owner, the template position from the
+// screen's corner. `dialog` is null while the dialog is being made: its frame is then taken
+// to be the owner's kind. The answer is the window rectangle's corner, as MoveWindow takes it.
+POINT SpotBeside(HWND owner, HWND dialog, DWORD style, int32_t clientWidth, int32_t clientHeight) {
+    const RECT assumed = FrameOf(style, 0);
+    const RECT ownerFrame = ScreenFrame(owner);
+    const RECT dialogFrame = dialog ? OwnFrame(dialog) : assumed;
+    const RECT area = WorkAreaNear(owner);
+    const PixelRect spot = PlaceBeside(
+        PixelRect{ownerFrame.left, ownerFrame.top, ownerFrame.right - ownerFrame.left, ownerFrame.bottom - ownerFrame.top},
+        clientWidth + dialogFrame.left + dialogFrame.right, clientHeight + dialogFrame.top + dialogFrame.bottom,
+        PixelRect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+    return POINT{spot.x + dialogFrame.left - assumed.left, spot.y + dialogFrame.top - assumed.top};
 }
 
-POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate, int32_t width, int32_t height) {
+POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate) {
     if (!LiveWindow(owner)) return POINT{DialogUnitsToPixelsX(dialogTemplate.x), DialogUnitsToPixelsY(dialogTemplate.y)};
-    const PixelRect spot = SpotBeside(owner, width, height);
-    return POINT{spot.x, spot.y};
+    return SpotBeside(owner, nullptr, dialogTemplate.style, DialogUnitsToPixelsX(dialogTemplate.cx),
+                      DialogUnitsToPixelsY(dialogTemplate.cy));
 }
 
-// Places the dialog beside its owner again: the owner's size or position changed, or the
-// dialog is shown again after it was hidden. Nothing moves while the owner shows a
-// full-screen display mode (the dialog is hidden then).
+// Places the dialog beside its owner again: the owner's size or position changed, the window
+// manager framed either anew, or the dialog is shown again after it was hidden. Nothing
+// moves while the owner shows a full-screen display mode (the dialog is hidden then).
 void FollowOwner(HWND dialog) {
     HWND owner = LiveWindow(dialog->owner);
     if (!owner || owner->fullScreenDisplay || owner->destroyed || dialog->destroyed) return;
     const RECT& now = dialog->windowRect;
-    const int32_t width = now.right - now.left, height = now.bottom - now.top;
-    const PixelRect spot = SpotBeside(owner, width, height);
-    if (spot.x != now.left || spot.y != now.top) MoveWindow(dialog, spot.x, spot.y, width, height, FALSE);
+    const POINT spot = SpotBeside(owner, dialog, dialog->style, dialog->clientWidth, dialog->clientHeight);
+    const RECT frame = FrameOf(dialog->style, dialog->exStyle);
+    const int32_t width = dialog->clientWidth + frame.left + frame.right;
+    const int32_t height = dialog->clientHeight + frame.top + frame.bottom;
+    if (spot.x != now.left || spot.y != now.top || width != now.right - now.left || height != now.bottom - now.top)
+        MoveWindow(dialog, spot.x, spot.y, width, height, FALSE);
 }
 
 DialogState* DialogOfItem(HWND dialog, int id, int32_t* index) {
@@ -192,8 +203,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 
     RECT frame{0, 0, portable::DialogUnitsToPixelsX(dialogTemplate->cx), portable::DialogUnitsToPixelsY(dialogTemplate->cy)};
     AdjustWindowRectEx(&frame, dialogTemplate->style, FALSE, dialogTemplate->exStyle);
-    const POINT origin =
-        portable::DialogOrigin(owner, *dialogTemplate, frame.right - frame.left, frame.bottom - frame.top);
+    const POINT origin = portable::DialogOrigin(owner, *dialogTemplate);
     // Made hidden: the controls and WM_INITDIALOG come first, then the template's
     // WS_VISIBLE shows it.
     portable::Layer().creatingDialog = state;

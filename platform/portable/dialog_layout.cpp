@@ -48,21 +48,25 @@ int32_t ComboListRowAt(const DialogControl& control, int32_t x, int32_t y) {
     return row;
 }
 
-PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, int32_t screenWidth,
-                      int32_t screenHeight) {
+PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, const PixelRect& area) {
     const int32_t right = owner.x + owner.width, bottom = owner.y + owner.height;
-    const PixelRect sides[] = {
-        {right + BESIDE_GAP, owner.y, width, height},
-        {owner.x - BESIDE_GAP - width, owner.y, width, height},
-        {owner.x, bottom + BESIDE_GAP, width, height},
-        {owner.x, owner.y - BESIDE_GAP - height, width, height},
-    };
-    for (const PixelRect& side : sides) {
-        if (side.x >= 0 && side.y >= 0 && side.x + width <= screenWidth && side.y + height <= screenHeight) return side;
+    const int32_t areaRight = area.x + area.width, areaBottom = area.y + area.height;
+    // Each side with the gap first; where none has room so, each side touching the owner.
+    for (const int32_t gap : {BESIDE_GAP, 0}) {
+        const PixelRect sides[] = {
+            {right + gap, owner.y, width, height},
+            {owner.x - gap - width, owner.y, width, height},
+            {owner.x, bottom + gap, width, height},
+            {owner.x, owner.y - gap - height, width, height},
+        };
+        for (const PixelRect& side : sides) {
+            if (side.x >= area.x && side.y >= area.y && side.x + width <= areaRight && side.y + height <= areaBottom)
+                return side;
+        }
     }
-    // Clamped into the screen; a window larger than the screen keeps its top-left corner on it.
-    const int32_t x = std::max(0, std::min(right + BESIDE_GAP, screenWidth - width));
-    const int32_t y = std::max(0, std::min(owner.y, screenHeight - height));
+    // Clamped into the area; a window larger than the area keeps its top-left corner in it.
+    const int32_t x = std::max(area.x, std::min(right + BESIDE_GAP, areaRight - width));
+    const int32_t y = std::max(area.y, std::min(owner.y, areaBottom - height));
     return PixelRect{x, y, width, height};
 }
 

@@ -99,7 +99,11 @@ bool StartVideo() {
         SayNoDisplay(named);
         return false;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchXErrors();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        WatchXErrors();
+        // The window manager's frames are told in property changes SDL keeps to itself.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     layer.videoReady = true;
     return true;
 }

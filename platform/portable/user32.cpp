@@ -7,6 +7,7 @@
 
 #include "icon_image.h"
 #include "layer.h"
+#include "x11_desktop.h"
 #include "x11_hand_over.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
@@ -392,6 +393,10 @@ HWND WINAPI SetFocus(HWND window) {
         ActivateWindow(top, WA_ACTIVE);  // its DefWindowProc may have focused it already
         if (!LiveWindow(window) || layer.focusWindow == window) return previous;
     }
+    // The keys follow the focus between the program's own windows, as on Windows, where
+    // they are one keyboard; another program that has them keeps them.
+    const HWND holder = ServerKeyboardFocus();
+    if (top && holder && holder != top) GiveServerKeyboardFocus(top, true);
     const HWND before = layer.focusWindow;
     layer.focusWindow = window;
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
@@ -404,6 +409,26 @@ HWND WINAPI SetFocus(HWND window) {
 }
 
 namespace portable {
+
+RECT OwnFrame(HWND window) {
+    RECT frame{};
+    if (LiveWindow(window) && window->sdlWindow && FrameExtents(window->sdlWindow, &frame)) return frame;
+    return LiveWindow(window) ? FrameOf(window->style, window->exStyle) : frame;
+}
+
+RECT ScreenFrame(HWND window) {
+    if (!LiveWindow(window)) return RECT{};
+    const POINT origin = ClientOrigin(window);
+    const RECT frame = OwnFrame(window);
+    return RECT{origin.x - frame.left, origin.y - frame.top, origin.x + window->clientWidth + frame.right,
+                origin.y + window->clientHeight + frame.bottom};
+}
+
+RECT WorkAreaNear(HWND window) {
+    RECT area{};
+    if (LiveWindow(window) && window->sdlWindow && WorkArea(window->sdlWindow, &area)) return area;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
 
 void ActivateWindow(HWND window, WORD how) {
     PortableLayer& layer = Layer();
@@ -469,7 +494,9 @@ void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
     }
     if (!layer.videoReady || layer.headless || !window->sdlWindow) return;
     if (!evenIfHeld && SDL_GetKeyboardFocus() == window->sdlWindow) return;
-    SDL_SetWindowInputFocus(window->sdlWindow);
+    // A window manager decides who has the keys: it is asked. Without one the layer sets
+    // the server's focus itself.
+    if (!AskForActivation(window->sdlWindow)) SDL_SetWindowInputFocus(window->sdlWindow);
     layer.keyboardFocusAsked = window;
     layer.keyboardFocusAskedAt = SDL_GetTicks();
 }

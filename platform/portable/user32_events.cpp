@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "layer.h"
+#include "x11_desktop.h"
 #include "platform/portable/api/user32.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
@@ -191,6 +192,19 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
     }
 }
 
+// The window manager framed a window of ours, or framed it anew: what lies beside it (or the
+// window itself, when it lies beside its owner) takes its place again, frame to frame.
+void FollowFrameChange(const SDL_Event& event) {
+    const unsigned long changed = FrameChangedIn(event.syswm.msg);
+    if (!changed) return;
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(window->sdlWindow, changed)) continue;
+        TellOwnedWindows(window);
+        if (LiveWindow(window) && window->ownerChangedHook && (window->style & WS_VISIBLE)) window->ownerChangedHook(window);
+    }
+}
+
 void HandleEvent(const SDL_Event& event) {
     uint32_t id = 0;
     switch (event.type) {
@@ -203,6 +217,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
     case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+    case SDL_SYSWMEVENT: FollowFrameChange(event); return;
     default: return;  // quit requests, wake-ups and devices mean nothing to a window
     }
     HWND window = WindowOfId(id);

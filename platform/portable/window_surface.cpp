@@ -8,6 +8,7 @@
 
 #include "layer.h"
 #include "present.h"
+#include "x11_desktop.h"
 #include "x11_hand_over.h"
 
 namespace portable {
@@ -111,8 +112,10 @@ void UpdateFullScreenDisplay() {
         window->fullScreenDisplay = wanted;
         if (wanted) {
             // Cover the desktop even where the video driver has no full-screen state of its own.
+            // A window manager does that itself, and keeps the window's place and size for
+            // its return only when nothing moved it first.
             int32_t width = 0, height = 0;
-            if (DesktopSize(&width, &height)) {
+            if (!WindowManagerPresent(window->sdlWindow) && DesktopSize(&width, &height)) {
                 SDL_SetWindowPosition(window->sdlWindow, 0, 0);
                 SDL_SetWindowSize(window->sdlWindow, width, height);
             }

@@ -61,14 +61,14 @@ PixelRect ControlRect(const DialogControl& control);
 PixelRect ComboListRect(const DialogControl& control);
 // The row of the open list under a point of the dialog's client area, or -1.
 int32_t ComboListRowAt(const DialogControl& control, int32_t x, int32_t y);
-// Where a window of width x height goes beside its owner's outer rectangle on a screen of
-// screenWidth x screenHeight, GAP pixels away and wholly on the screen: to the right, else
-// to the left, below, above. Where no side has room, on the screen as near the owner's
-// right edge and top as it fits (the layer keeps it above the owner). Called when an owned
-// dialog is made and again after every change of its owner's size or position.
+// Where a window of width x height goes beside its owner's frame in the desktop's work area
+// (the screen less the panels), GAP pixels away and wholly inside the area: to the right,
+// else to the left, below, above; where no side has room so, the same sides touching the
+// owner's frame. Where none has room even then, in the area as near the owner's right edge
+// and top as it fits (the layer keeps it above the owner). Called when an owned dialog is
+// made and again after every change of its owner's size or position.
 constexpr int32_t BESIDE_GAP = 8;
-PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, int32_t screenWidth,
-                      int32_t screenHeight);
+PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, const PixelRect& area);
 
 // The index of the control whose window holds the point, or -1 (statics and group boxes
 // count, as they are windows too; later controls lie above earlier ones).

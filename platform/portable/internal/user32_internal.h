@@ -86,6 +86,14 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void FreeDestroyedWindows();
 // The frame around the client area of a window of this style, in pixels.
 RECT FrameOf(DWORD style, DWORD exStyle);
+// The frame the window manager has put around this window (left, top, right and bottom
+// thickness), else the one FrameOf assumes for its style.
+RECT OwnFrame(HWND window);
+// The window's frame on the screen: its client area with OwnFrame around it.
+RECT ScreenFrame(HWND window);
+// The desktop's work area on the window's screen (the screen less the panels, as the window
+// manager publishes it), else the whole desktop.
+RECT WorkAreaNear(HWND window);
 
 // Reads SDL's events into messages; with wait, blocks until at least one arrives. Called by
 // the message calls and by the dialog while it waits.

@@ -1,0 +1,37 @@
+// x11_desktop.h -- what the layer asks an X desktop's window manager, by ICCCM and EWMH alone
+//
+// Under a window manager the layer asks and does not fight: full screen and focus are
+// requests to the manager, and it places windows by the frames the manager draws. On a
+// server with no window manager (or no X11 at all) every call here answers "none", and the
+// layer does those things itself.
+#pragma once
+
+#include "platform/portable/api/win_types.h"
+
+struct SDL_Window;
+
+namespace portable {
+
+// Whether a window manager manages the window's screen: the root's _NET_SUPPORTING_WM_CHECK
+// names a window whose own property names itself. Asked again at most twice a second.
+bool WindowManagerPresent(SDL_Window* window);
+
+// The frame the window manager puts around the window (_NET_FRAME_EXTENTS), as left, top,
+// right and bottom thickness; false when it has published none.
+bool FrameExtents(SDL_Window* window, RECT* frame);
+
+// The work area of the current desktop (_NET_WORKAREA) in screen coordinates; false when
+// the window manager publishes none.
+bool WorkArea(SDL_Window* window, RECT* area);
+
+// Asks the window manager to make the window the active one with the keyboard focus
+// (_NET_ACTIVE_WINDOW); false when there is no window manager to ask.
+bool AskForActivation(SDL_Window* window);
+
+// The X window whose frame the window manager changed, when the event (an SDL_SYSWMEVENT's
+// message) says so through _NET_FRAME_EXTENTS; 0 for any other event.
+unsigned long FrameChangedIn(const void* systemMessage);
+// Whether the SDL window is that X window.
+bool IsX11Window(SDL_Window* window, unsigned long xwindow);
+
+}  // namespace portable

@@ -1,0 +1,140 @@
+// x11_desktop.cpp -- the window manager's answers over EWMH: presence, frames, work area, activation
+#include "x11_desktop.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace portable {
+
+namespace {
+
+bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+// A list of 32-bit values of the property (CARDINAL or WINDOW), empty when it is absent or
+// of another kind. A window that went away meanwhile gives an empty list too: the layer's
+// error handler drops the error.
+std::vector<long> Longs(Display* display, Window window, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && actual == type) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+// The last answer about the window manager, and when it was asked.
+struct ManagerSeen {
+    Display* display = nullptr;
+    bool present = false;
+    uint32_t askedAt = 0;
+    bool asked = false;
+};
+
+ManagerSeen& Seen() {
+    static ManagerSeen* seen = new ManagerSeen;  // never destroyed, like the layer
+    return *seen;
+}
+
+constexpr uint32_t MANAGER_RECHECK_MS = 500;
+
+}  // namespace
+
+bool WindowManagerPresent(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    ManagerSeen& seen = Seen();
+    const uint32_t now = SDL_GetTicks();
+    if (seen.asked && seen.display == display && now - seen.askedAt < MANAGER_RECHECK_MS) return seen.present;
+    const Window root = DefaultRootWindow(display);
+    const std::vector<long> check = Longs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    bool present = false;
+    if (!check.empty() && check[0] != 0) {
+        const std::vector<long> own = Longs(display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+        present = !own.empty() && own[0] == check[0];
+    }
+    seen = ManagerSeen{display, present, now, true};
+    return present;
+}
+
+bool FrameExtents(SDL_Window* window, RECT* frame) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    const std::vector<long> extents = Longs(display, xwindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() != 4) return false;
+    *frame = RECT{static_cast<LONG>(extents[0]), static_cast<LONG>(extents[2]), static_cast<LONG>(extents[1]),
+                  static_cast<LONG>(extents[3])};
+    return true;
+}
+
+bool WorkArea(SDL_Window* window, RECT* area) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    const Window root = DefaultRootWindow(display);
+    const std::vector<long> areas = Longs(display, root, "_NET_WORKAREA", XA_CARDINAL);
+    const std::vector<long> current = Longs(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
+    if (areas.size() < 4 * (desktop + 1) || areas[4 * desktop + 2] <= 0 || areas[4 * desktop + 3] <= 0) return false;
+    const long* a = &areas[4 * desktop];
+    *area = RECT{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(a[0] + a[2]),
+                 static_cast<LONG>(a[1] + a[3])};
+    return true;
+}
+
+bool AskForActivation(SDL_Window* window) {
+    if (!WindowManagerPresent(window)) return false;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    // Source 2, as a pager's: the request follows the user's own key or click in the
+    // program, which window managers that guard the focus would otherwise weigh by time.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+unsigned long FrameChangedIn(const void* systemMessage) {
+    const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
+    if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != PropertyNotify) return 0;
+    static Atom extents = None;  // interned once: the atom is the server's for good
+    if (extents == None) extents = XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    return event.xproperty.atom == extents ? event.xproperty.window : 0;
+}
+
+bool IsX11Window(SDL_Window* window, unsigned long xwindow) {
+    Display* display = nullptr;
+    Window own = 0;
+    return xwindow != 0 && X11Of(window, &display, &own) && own == xwindow;
+}
+
+}  // namespace portable
