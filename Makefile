@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check cross-check
+.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check cross-check
 
 all: release
 
@@ -71,6 +71,16 @@ storm-wine: windows
 	@WINEPREFIX=$(CURDIR)/build/windows/wineprefix tools/wine-prefix.sh init
 	@tests/soak/wine_storm.sh build/windows/app/cinderwick.exe build/windows/tests/e2e-wine/x_screen \
 	  build/windows/wineprefix build/windows/soak/wine-storm $(or $(WINE_STORM_SEQUENCES),50)
+
+# The live program under each window manager of Debian's desktops, one after another, each on
+# an Xvfb and a session bus of its own (tests/desktops/desktop_e2e.sh).
+test-desktops: DEPS_SET = desktops
+test-desktops: release
+	@cmake --build build/release --target x_desktop_probe >/dev/null
+	@status=0; for wm in openbox fluxbox icewm xfwm4 metacity mutter i3 kwin_x11; do \
+	  tests/desktops/desktop_e2e.sh $$wm build/release/app/cinderwick build/release/tests/x_desktop_probe \
+	    >build/release/desktop-$$wm.log 2>&1 && echo "$$wm: passed" || { echo "$$wm: FAILED (build/release/desktop-$$wm.log)"; status=1; }; \
+	done; exit $$status
 
 # The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
 # probes that the Wine runs are compared with itself, in build/windows/native-probes.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # install-deps.sh -- installs the Debian packages the build and the tests need, if missing.
-# Usage: tools/install-deps.sh [core|windows|all]   (default: all: core, windows and the checks)
+# Usage: tools/install-deps.sh [core|windows|desktops|all]   (default: all: core, windows and the checks)
 set -eu
 
 want=${1:-all}
@@ -18,13 +18,17 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
 # xrestop: the live soaks count the X resources the program holds.
 checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop"
+# The window managers of Debian's desktops, for the live program's tests under each
+# (tests/desktops/), with the session bus they and SDL talk over.
+desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
   core) pkgs="$core" ;;
   windows) pkgs="$windows" ;;
+  desktops) pkgs="$core $desktops" ;;
   all) pkgs="$core $windows $checks" ;;
-  *) echo "install-deps.sh: unknown set '$want' (core, windows or all)" >&2; exit 2 ;;
+  *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops or all)" >&2; exit 2 ;;
 esac
 
 missing=""

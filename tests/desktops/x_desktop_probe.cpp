@@ -5,11 +5,12 @@
 //                    window manager's _NET_FRAME_EXTENTS: "x y width height"
 //   workarea         the desktop's work area (_NET_WORKAREA of the current desktop, else the
 //                    screen less the struts of the panels, else the screen): "x y width height"
-//   hot WINDOW       the window's hottest pixels (the particles' white-hot heads):
+//   hot WINDOW       the window's hottest pixels above its kindled bottom fifth (the
+//                    particles' fresh trails):
 //                    "count centre-x centre-y spread middle", centre and spread as fractions
 //                    of the window's size, spread the root mean square distance from the
-//                    centre, middle the share of them within a twentieth of the window's
-//                    middle
+//                    centre, middle how many of them lie within a twentieth of the window's
+//                    size from its middle
 //   flame WINDOW     the share of the window's pixels in flame colours
 //   churn WINDOW N   puts the window into a new frame window of its own N times, moving it
 //                    and destroying the frame it left each time, as some window managers do
@@ -134,7 +135,8 @@ int ReportPixels(Display* display, Window window, bool hot) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
                       b = static_cast<int>(pixel & 0xFF);
-            const bool wanted = hot ? (r >= 0xF0 && g >= 0xD0) : (r > 153 && b < 51 && g < r);
+            // The kindled rows at the bottom are always hot: only the fifths above them count.
+            const bool wanted = hot ? (r >= 0xF0 && g >= 0xA0 && y * 5 < height * 4) : (r > 153 && b < 51 && g < r);
             if (!wanted) continue;
             ++count;
             if (hot) {
@@ -159,8 +161,8 @@ int ReportPixels(Display* display, Window window, bool hot) {
         const double dx = (point.first - cx) / width, dy = (point.second - cy) / height;
         sumSquares += dx * dx + dy * dy;
     }
-    std::printf("%.0f %.3f %.3f %.3f %.3f\n", count, cx / width, cy / height, std::sqrt(sumSquares / count),
-                middle / count);
+    std::printf("%.0f %.3f %.3f %.3f %.0f\n", count, cx / width, cy / height, std::sqrt(sumSquares / count),
+                middle);
     return 0;
 }
 

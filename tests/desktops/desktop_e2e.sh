@@ -1,0 +1,149 @@
+#!/bin/bash
+# desktop_e2e.sh -- the real program under a real window manager, on an X server and a session
+# bus of its own: the same script for every window manager.
+#   - both windows wholly inside the work area and apart, frames included;
+#   - a click on the fire window gives it the keys: Enter sends the swarm off as one body,
+#     Backspace releases it from the middle of the picture;
+#   - ten F12 round trips: each full screen covers the screen (_NET_WM_STATE_FULLSCREEN, the
+#     screen's geometry, fire in a screenshot), each way back gives the window its size and
+#     place again, and the fire window has the keys after every change;
+#   - 320 x 240 chosen in the dialog: the fire window takes it, the dialog beside it again;
+#   - closing the fire window through the window manager ends the program with exit code 0.
+# Under a tiling window manager (i3) the fire window keeps the tile it is given and the
+# picture stretches into it: there the dialog floats wholly on screen, and the resolution
+# change is checked in the picture F11 keeps, not in the tile.
+# Usage: desktop_e2e.sh WINDOW-MANAGER PATH-TO-cinderwick PATH-TO-x_desktop_probe
+set -euo pipefail
+
+wm=$1 program=$2 probe=$3
+# A session bus of the test's own: window managers and SDL's desktop services talk over it,
+# and nothing they start outlives the test.
+if [ -z "${DESKTOP_E2E_OWN_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (tools/install-deps.sh)" >&2; exit 1; }
+  DESKTOP_E2E_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+here=$(dirname "$0")
+. "$here/../e2e/e2e_lib.sh"
+. "$here/window_managers.sh"
+trap 'stop_window_manager; e2e_cleanup' EXIT
+require_tools Xvfb xdpyinfo xdotool xwininfo xprop
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_PICTURES_DIR=$work/pictures
+mkdir -p "$HOME" "$XDG_PICTURES_DIR"
+export SDL_VIDEODRIVER=x11
+screen_w=1280 screen_h=1024
+tiling=0
+[ "$wm" = i3 ] && tiling=1
+
+start_xvfb ${screen_w}x${screen_h}x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+start_window_manager "$wm" "$work/wm.log" || fail "$wm did not start"
+echo "$wm manages the screen (check window $(supporting_wm_window))"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(wait_for_window "Cinderwick") || fail "no window \"Cinderwick\""
+dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "no dialog"
+for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
+
+alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v '^Average' "$work/app.log" | tail -3)"; }
+frame() { "$probe" frame "$1"; }
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+full_screen_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Waits up to 10 s for a check to hold (each try asks the server again).
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    alive
+    sleep 0.1
+  done
+  fail "$what"
+}
+# Both frames wholly inside the work area; apart, unless the window manager tiles.
+inside() {  # x y w h -> within the work area
+  [ "$1" -ge "$wx" ] && [ "$2" -ge "$wy" ] && [ $(($1 + $3)) -le $((wx + ww)) ] && [ $(($2 + $4)) -le $((wy + wh)) ]
+}
+placed() {
+  local mx my mw mh dx dy dw dh
+  read -r wx wy ww wh < <("$probe" workarea)
+  read -r mx my mw mh < <(frame "$main")
+  read -r dx dy dw dh < <(frame "$dialog")
+  placement="fire $mx,$my ${mw}x$mh, dialog $dx,$dy ${dw}x$dh, work area $wx,$wy ${ww}x$wh"
+  inside "$dx" "$dy" "$dw" "$dh" || return 1
+  [ "$tiling" -eq 1 ] && return 0
+  inside "$mx" "$my" "$mw" "$mh" || return 1
+  [ $((dx + dw)) -le "$mx" ] || [ $((mx + mw)) -le "$dx" ] || [ $((dy + dh)) -le "$my" ] || [ $((my + mh)) -le "$dy" ]
+}
+keys_with_fire() { [ "$("$probe" focus "$main" "$dialog")" = "$((main))" ]; }
+
+wait_until "the windows are not both inside the work area and apart: $(placed; echo "$placement")" placed
+echo "placed: $placement"
+
+# A click on the fire window gives it the keys; the keys' effects on the swarm show that each
+# arrived. (A left click only steers the leaders towards the pointer.)
+xdotool mousemove --window "$main" 30 30 click 1
+wait_until "a click on the fire window did not give it the keys" keys_with_fire
+# The fresh trails above the kindled rows: "count centre-x centre-y spread middle".
+hot() { "$probe" hot "$main"; }
+spread_below() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$n" -gt 20 ] && awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s < l) }'; }
+middle_empty() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -eq 0 ]; }
+middle_lit() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -ge 20 ]; }
+# Enter: the whole swarm leaves one point as one body, far tighter than the swarm was.
+read -r _ _ _ before _ < <(hot)
+limit=$(awk -v s="$before" 'BEGIN { l = s / 2; if (l > 0.08) l = 0.08; print l }')
+xdotool key Return
+wait_until "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot)" spread_below "$limit"
+echo "Enter: one body (spread $before before; now $(hot))"
+# Backspace: the swarm leaves the middle of the picture, where nothing was.
+wait_until "the middle of the picture never went dark before Backspace: $(hot)" middle_empty
+xdotool key BackSpace
+wait_until "Backspace did not release the swarm from the middle: $(hot)" middle_lit
+echo "Backspace: from the middle ($(hot))"
+
+read -r home_x home_y home_w home_h < <(frame "$main")
+home_size=$(size_of "$main")
+for round in $(seq 10); do
+  xdotool key F12
+  covers() { full_screen_state && [ "$(frame "$main")" = "0 0 $screen_w $screen_h" ] && ! mapped "$dialog"; }
+  wait_until "F12 $round gave no full screen: $(frame "$main"), $(xprop -id "$main" _NET_WM_STATE)" covers
+  flames() { awk -v f="$("$probe" flame "$main")" 'BEGIN { exit !(f > 0.005) }'; }
+  wait_until "full screen $round shows no fire" flames
+  wait_until "the fire window has not the keys in full screen $round" keys_with_fire
+  xdotool key F12
+  # Its size and place again (a tiling window manager gives it its tile again).
+  home() { [ "$tiling" -eq 1 ] && [ "$(size_of "$main")" = "$home_size" ] || [ "$(frame "$main")" = "$home_x $home_y $home_w $home_h" ]; }
+  back() { ! full_screen_state && home && mapped "$dialog" && placed; }
+  wait_until "F12 $round did not give the window back: $(frame "$main") ($home_x $home_y $home_w $home_h before), $(placed; echo "$placement")" back
+  wait_until "the fire window has not the keys after full screen $round" keys_with_fire
+done
+echo "ten full screens and back"
+
+# 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38).
+xdotool mousemove --window "$dialog" 80 26 click 1
+sleep 0.5
+xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1
+if [ "$tiling" -eq 0 ]; then
+  small() { [ "$(size_of "$main")" = 320x240 ] && placed; }
+  wait_until "the resolution change gave no 320 x 240 window beside the dialog: $(size_of "$main"), $(placed; echo "$placement")" small
+else
+  # The picture F11 keeps has the resolution's size, whatever the tile.
+  wait_until "the fire window has not the keys after the resolution change" keys_with_fire
+  sleep 1
+  xdotool key F11
+  picture() { ls "$XDG_PICTURES_DIR"/cinderwick-*.png >/dev/null 2>&1; }
+  wait_until "F11 kept no picture" picture
+  size=$(identify -format '%wx%h' "$(ls "$XDG_PICTURES_DIR"/cinderwick-*.png | head -1)")
+  [ "$size" = 320x240 ] || fail "the picture after the resolution change is $size, not 320x240"
+fi
+wait_until "the fire window has not the keys after the resolution change" keys_with_fire
+echo "320 x 240: $(placed; echo "$placement")"
+
+"$probe" close "$main" >/dev/null
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "closing through $wm did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "closing through $wm ended the program with exit code $status"
+echo "desktop_e2e $wm: all checks passed"
