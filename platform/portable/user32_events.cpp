@@ -142,13 +142,15 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_MOVED:
         if (!window->fullScreenDisplay) {
+            int x = event.data1, y = event.data2;
+            ClientPlaceNow(window->sdlWindow, &x, &y);
             const RECT frame = FrameOf(window->style, window->exStyle);
-            const LONG left = event.data1 - frame.left, top = event.data2 - frame.top;
+            const LONG left = x - frame.left, top = y - frame.top;
             if (left != window->windowRect.left || top != window->windowRect.top) {
                 const LONG width = window->windowRect.right - window->windowRect.left;
                 const LONG height = window->windowRect.bottom - window->windowRect.top;
                 window->windowRect = RECT{left, top, left + width, top + height};
-                SendMessageA(window, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+                SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
                 if (LiveWindow(window)) TellOwnedWindows(window);
             }
         }

@@ -121,6 +121,13 @@ bool AskForActivation(SDL_Window* window) {
     return true;
 }
 
+bool ClientPlaceNow(SDL_Window* window, int* x, int* y) {
+    Display* display = nullptr;
+    Window xwindow = 0, child = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+}
+
 unsigned long FrameChangedIn(const void* systemMessage) {
     const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
     if (!message || message->subsystem != SDL_SYSWM_X11) return 0;

@@ -28,6 +28,11 @@ bool WorkArea(SDL_Window* window, RECT* area);
 // (_NET_ACTIVE_WINDOW); false when there is no window manager to ask.
 bool AskForActivation(SDL_Window* window);
 
+// Where the window's client area lies on the screen now, asked of the server; false where
+// the window is not on X11. SDL's move events can be answers to an earlier request that
+// arrive after a later one: the server's answer is the place as it is.
+bool ClientPlaceNow(SDL_Window* window, int* x, int* y);
+
 // The X window whose frame the window manager changed, when the event (an SDL_SYSWMEVENT's
 // message) says so through _NET_FRAME_EXTENTS; 0 for any other event.
 unsigned long FrameChangedIn(const void* systemMessage);
