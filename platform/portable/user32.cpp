@@ -125,6 +125,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
         if ((style & WS_POPUP) && (style & WS_CAPTION) == 0) flags |= SDL_WINDOW_BORDERLESS;
         const POINT origin = ClientOrigin(window);
+        // An owned top-level window is a dialog to a window manager (EWMH's window type), kept
+        // above its owner and placed by the manager's rules for dialogs.
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, parent ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
         window->sdlWindow = SDL_CreateWindow(window->title.c_str(), origin.x, origin.y,
                                              std::max(window->clientWidth, 1), std::max(window->clientHeight, 1),
                                              flags);
@@ -314,6 +317,11 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     if (IsTopLevel(window)) {
         if (window->sdlWindow) SDL_RaiseWindow(window->sdlWindow);
         KeepOwnedAbove(window);
+        // Shown again while on the screen (a change of display mode does so): the window is
+        // made the active one, and the keys go with the activation from another window of
+        // the program; another program that has them keeps them.
+        const HWND holder = wasVisible ? ServerKeyboardFocus() : nullptr;
+        if (holder && holder != window) GiveServerKeyboardFocus(window, true);
         ActivateWindow(window, WA_ACTIVE);
     }
     return wasVisible;
@@ -393,10 +401,6 @@ HWND WINAPI SetFocus(HWND window) {
         ActivateWindow(top, WA_ACTIVE);  // its DefWindowProc may have focused it already
         if (!LiveWindow(window) || layer.focusWindow == window) return previous;
     }
-    // The keys follow the focus between the program's own windows, as on Windows, where
-    // they are one keyboard; another program that has them keeps them.
-    const HWND holder = ServerKeyboardFocus();
-    if (top && holder && holder != top) GiveServerKeyboardFocus(top, true);
     const HWND before = layer.focusWindow;
     layer.focusWindow = window;
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);

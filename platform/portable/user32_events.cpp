@@ -182,6 +182,12 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
             }
         }
         break;
+    case SDL_WINDOWEVENT_TAKE_FOCUS:
+        // A window manager that offers the focus (ICCCM's WM_TAKE_FOCUS, on a click or a
+        // switch of windows) leaves it to the window to take it, as a Windows window takes
+        // the activation a click gives it.
+        if ((window->style & WS_VISIBLE) && !window->minimized) SDL_SetWindowInputFocus(window->sdlWindow);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         ActivateWindow(window, WA_ACTIVE);
         break;

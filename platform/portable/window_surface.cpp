@@ -141,6 +141,9 @@ void UpdateFullScreenDisplay() {
 
 void RaiseWithoutActivating(HWND window) {
     if (!LiveWindow(window) || !window->sdlWindow) return;
+    // A window manager keeps an owned window above its owner itself, and takes a raise it
+    // did not decide for a request to activate the window.
+    if (WindowManagerPresent(window->sdlWindow)) return;
     // SDL's raise also asks a window manager to activate the window; on X the window is
     // restacked alone. Other video drivers have no stacking of their own to keep.
     SDL_SysWMinfo info;

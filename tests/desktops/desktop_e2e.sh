@@ -119,7 +119,11 @@ for round in $(seq 10); do
 done
 echo "ten full screens and back"
 
-# 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38).
+# 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38),
+# once a click on the dialog has given it the keys.
+keys_with_dialog() { [ "$("$probe" focus "$main" "$dialog")" = "$((dialog))" ]; }
+xdotool mousemove --window "$dialog" 4 4 click 1
+wait_until "a click on the dialog did not give it the keys" keys_with_dialog
 xdotool mousemove --window "$dialog" 80 26 click 1
 sleep 0.5
 xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1
