@@ -113,6 +113,21 @@ void PostMouse(HWND window, UINT message, int32_t x, int32_t y) {
     PostMessageA(window, message, ButtonState(), MAKELPARAM(point.x, point.y));
 }
 
+// The window's client area lies at (x, y), or where the server says it lies now: SDL's move
+// events can be answers to an earlier request that arrive after a later one. The record
+// follows, the window hears of it, and what lies beside it takes its place again.
+void TakePlaceFromServer(HWND window, int x, int y) {
+    ClientPlaceNow(window->sdlWindow, &x, &y);
+    const RECT frame = FrameOf(window->style, window->exStyle);
+    const LONG left = x - frame.left, top = y - frame.top;
+    if (left == window->windowRect.left && top == window->windowRect.top) return;
+    const LONG width = window->windowRect.right - window->windowRect.left;
+    const LONG height = window->windowRect.bottom - window->windowRect.top;
+    window->windowRect = RECT{left, top, left + width, top + height};
+    SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (LiveWindow(window)) TellOwnedWindows(window);
+}
+
 void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
     PortableLayer& layer = Layer();
     switch (event.event) {
@@ -141,19 +156,7 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
         }
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (!window->fullScreenDisplay) {
-            int x = event.data1, y = event.data2;
-            ClientPlaceNow(window->sdlWindow, &x, &y);
-            const RECT frame = FrameOf(window->style, window->exStyle);
-            const LONG left = x - frame.left, top = y - frame.top;
-            if (left != window->windowRect.left || top != window->windowRect.top) {
-                const LONG width = window->windowRect.right - window->windowRect.left;
-                const LONG height = window->windowRect.bottom - window->windowRect.top;
-                window->windowRect = RECT{left, top, left + width, top + height};
-                SendMessageA(window, WM_MOVE, 0, MAKELPARAM(x, y));
-                if (LiveWindow(window)) TellOwnedWindows(window);
-            }
-        }
+        if (!window->fullScreenDisplay) TakePlaceFromServer(window, event.data1, event.data2);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!window->minimized) {
@@ -208,6 +211,12 @@ void FollowFrameChange(const SDL_Event& event) {
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
         if (!LiveWindow(window) || window->destroyed || !IsX11Window(window->sdlWindow, changed)) continue;
+        // A new frame can put the window elsewhere than asked, without a move event yet.
+        if (!window->fullScreenDisplay) {
+            const RECT frame = FrameOf(window->style, window->exStyle);
+            TakePlaceFromServer(window, window->windowRect.left + frame.left, window->windowRect.top + frame.top);
+        }
+        if (!LiveWindow(window)) continue;
         TellOwnedWindows(window);
         if (LiveWindow(window) && window->ownerChangedHook && (window->style & WS_VISIBLE)) window->ownerChangedHook(window);
     }
@@ -273,6 +282,7 @@ void PumpEvents(bool wait) {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     UpdateAppActivation();
     FollowServerKeyboardFocus();
+    SettleFullScreenState();
     FreeDestroyedWindows();
     ReportLostWindows();
 }

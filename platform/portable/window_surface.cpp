@@ -110,6 +110,9 @@ void UpdateFullScreenDisplay() {
         const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
         if (wanted == window->fullScreenDisplay || !window->sdlWindow) continue;
         window->fullScreenDisplay = wanted;
+        window->fullScreenSettled = !WindowManagerPresent(window->sdlWindow);
+        window->fullScreenAskedAt = SDL_GetTicks();
+        window->fullScreenAsks = 1;
         if (wanted) {
             // Cover the desktop even where the video driver has no full-screen state of its own.
             // A window manager does that itself, and keeps the window's place and size for
@@ -137,6 +140,25 @@ void UpdateFullScreenDisplay() {
     const std::vector<HWND> windows = layer.windows;
     for (HWND window : windows)
         if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed) TellOwnedWindows(window);
+}
+
+void SettleFullScreenState() {
+    // A window manager busy with the window (a frame made anew, a focus change) now and then
+    // drops a state request; a quarter of a second without an answer asks again.
+    constexpr uint32_t ANSWER_MS = 250;
+    constexpr int32_t MOST_ASKS = 8;
+    const uint32_t now = SDL_GetTicks();
+    for (HWND window : Layer().windows) {
+        if (window->fullScreenSettled || !window->sdlWindow || window->destroyed) continue;
+        if (now - window->fullScreenAskedAt < ANSWER_MS) continue;
+        if (FullScreenStateOf(window->sdlWindow) == window->fullScreenDisplay || window->fullScreenAsks >= MOST_ASKS) {
+            window->fullScreenSettled = true;
+            continue;
+        }
+        AskForFullScreenState(window->sdlWindow, window->fullScreenDisplay);
+        window->fullScreenAskedAt = now;
+        ++window->fullScreenAsks;
+    }
 }
 
 void RaiseWithoutActivating(HWND window) {

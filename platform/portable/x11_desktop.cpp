@@ -121,6 +121,34 @@ bool AskForActivation(SDL_Window* window) {
     return true;
 }
 
+bool FullScreenStateOf(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    for (long atom : Longs(display, xwindow, "_NET_WM_STATE", XA_ATOM))
+        if (static_cast<Atom>(atom) == fullScreen) return true;
+    return false;
+}
+
+bool AskForFullScreenState(SDL_Window* window, bool fullScreen) {
+    if (!WindowManagerPresent(window)) return false;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fullScreen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
 bool ClientPlaceNow(SDL_Window* window, int* x, int* y) {
     Display* display = nullptr;
     Window xwindow = 0, child = 0;

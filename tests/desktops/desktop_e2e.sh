@@ -26,6 +26,13 @@ here=$(dirname "$0")
 . "$here/../e2e/e2e_lib.sh"
 . "$here/window_managers.sh"
 trap 'stop_window_manager; e2e_cleanup' EXIT
+# The program's own lines, without its statistics, and the window manager's.
+fail() {
+  echo "FAIL: $*" >&2
+  grep -v '^Average burn in' "$work/app.log" | tail -20 >&2
+  tail -5 "$work/wm.log" >&2
+  exit 1
+}
 require_tools Xvfb xdpyinfo xdotool xwininfo xprop
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_PICTURES_DIR=$work/pictures
 mkdir -p "$HOME" "$XDG_PICTURES_DIR"
@@ -89,7 +96,10 @@ hot() { "$probe" hot "$main"; }
 spread_below() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$n" -gt 20 ] && awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s < l) }'; }
 middle_empty() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -eq 0 ]; }
 middle_lit() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -ge 20 ]; }
-# Enter: the whole swarm leaves one point as one body, far tighter than the swarm was.
+spread_above() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s > l) }'; }
+# Enter: the whole swarm leaves one point as one body, far tighter than the swarm was (first
+# spread out, should an event of its own have gathered it).
+wait_until "the swarm never spread out before Enter: $(hot)" spread_above 0.15
 read -r _ _ _ before _ < <(hot)
 limit=$(awk -v s="$before" 'BEGIN { l = s / 2; if (l > 0.08) l = 0.08; print l }')
 xdotool key Return
@@ -122,8 +132,15 @@ echo "ten full screens and back"
 # 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38),
 # once a click on the dialog has given it the keys.
 keys_with_dialog() { [ "$("$probe" focus "$main" "$dialog")" = "$((dialog))" ]; }
-xdotool mousemove --window "$dialog" 4 4 click 1
-wait_until "a click on the dialog did not give it the keys" keys_with_dialog
+# A window manager that has just framed the dialog anew may take a click meant for it while
+# the frame is being made: a user clicks again, and so does the test, three times at most.
+for click in 1 2 3; do
+  xdotool mousemove --window "$dialog" 4 4 click 1
+  for _ in $(seq 20); do keys_with_dialog && break; sleep 0.1; done
+  keys_with_dialog && break
+  echo "click $click on the dialog did not give it the keys (under the pointer: $(xdotool getmouselocation))"
+done
+keys_with_dialog || fail "three clicks on the dialog did not give it the keys"
 xdotool mousemove --window "$dialog" 80 26 click 1
 sleep 0.5
 xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1

@@ -5,7 +5,7 @@
 //                    window manager's _NET_FRAME_EXTENTS: "x y width height"
 //   workarea         the desktop's work area (_NET_WORKAREA of the current desktop, else the
 //                    screen less the struts of the panels, else the screen): "x y width height"
-//   hot WINDOW       the window's hottest pixels above its kindled bottom fifth (the
+//   hot WINDOW       the window's hottest pixels above its kindled bottom rows (the
 //                    particles' fresh trails):
 //                    "count centre-x centre-y spread middle", centre and spread as fractions
 //                    of the window's size, spread the root mean square distance from the
@@ -135,8 +135,9 @@ int ReportPixels(Display* display, Window window, bool hot) {
             const unsigned long pixel = XGetPixel(image, x, y);
             const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
                       b = static_cast<int>(pixel & 0xFF);
-            // The kindled rows at the bottom are always hot: only the fifths above them count.
-            const bool wanted = hot ? (r >= 0xF0 && g >= 0xA0 && y * 5 < height * 4) : (r > 153 && b < 51 && g < r);
+            // The kindled rows at the bottom (about a twentieth of the height) are always hot:
+            // only what lies above the last sixteenth counts.
+            const bool wanted = hot ? (r >= 0xF0 && g >= 0xA0 && y * 16 < height * 15) : (r > 153 && b < 51 && g < r);
             if (!wanted) continue;
             ++count;
             if (hot) {

@@ -57,6 +57,11 @@ struct HWND__ {
     SDL_Window* sdlWindow = nullptr;
     uint32_t sdlWindowId = 0;
     bool fullScreenDisplay = false;  // the SDL window shows a display mode over the desktop
+    // Under a window manager: whether it has yet shown the full-screen state (or its end)
+    // asked last, when that was asked, and how many times.
+    bool fullScreenSettled = true;
+    uint32_t fullScreenAskedAt = 0;
+    int32_t fullScreenAsks = 0;
 
     std::shared_ptr<portable::MessageQueue> queue;  // the creating thread's queue
 
@@ -143,6 +148,9 @@ void ShowWindowRects(HWND window, const SDL_Rect* rects, int count);
 // Puts the full-screen window into or out of the desktop-filling state that the display
 // mode and the exclusive level ask for; called by DirectDraw after either changes.
 void UpdateFullScreenDisplay();
+// Under a window manager, asks again for a full-screen state (or its end) that the manager
+// has not shown yet, a few times at most; called after every pump of events.
+void SettleFullScreenState();
 // Writes 0x00RRGGBB pixels of a rectangle into a window's SDL surface, clipped to it.
 // Used by the GDI blits that are not the present; the source rows are `width` pixels apart.
 bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels);

@@ -28,6 +28,11 @@ bool WorkArea(SDL_Window* window, RECT* area);
 // (_NET_ACTIVE_WINDOW); false when there is no window manager to ask.
 bool AskForActivation(SDL_Window* window);
 
+// Whether the window manager shows the window in its full-screen state
+// (_NET_WM_STATE_FULLSCREEN); and asking it to put the window into it or out of it.
+bool FullScreenStateOf(SDL_Window* window);
+bool AskForFullScreenState(SDL_Window* window, bool fullScreen);
+
 // Where the window's client area lies on the screen now, asked of the server; false where
 // the window is not on X11. SDL's move events can be answers to an earlier request that
 // arrive after a later one: the server's answer is the place as it is.
