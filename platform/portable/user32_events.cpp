@@ -234,14 +234,19 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
     case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
-    case SDL_SYSWMEVENT: FollowFrameChange(event); return;
+    case SDL_SYSWMEVENT:
+        NoteUserTime(event.syswm.msg);
+        FollowFrameChange(event);
+        return;
     default: return;  // quit requests, wake-ups and devices mean nothing to a window
     }
     HWND window = WindowOfId(id);
     if (!window) return;
     // A press in a window that has not the keyboard gives it the keyboard, as a window
-    // manager that focuses on click does; without one nothing else would.
-    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window) GiveServerKeyboardFocus(window);
+    // manager that focuses on click does; without one nothing else would. A window manager
+    // decides that itself (and offers the focus, see SDL_WINDOWEVENT_TAKE_FOCUS).
+    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window && !WindowManagerPresent(window->sdlWindow))
+        GiveServerKeyboardFocus(window);
     if (window->eventHook && window->eventHook(window, event)) return;
     if (!LiveWindow(window)) return;
     switch (event.type) {

@@ -56,6 +56,9 @@ ManagerSeen& Seen() {
 
 constexpr uint32_t MANAGER_RECHECK_MS = 500;
 
+// The server time of the user's last key or button in a window of ours (0: none yet).
+Time lastUserTime = 0;
+
 }  // namespace
 
 bool WindowManagerPresent(SDL_Window* window) {
@@ -112,13 +115,20 @@ bool AskForActivation(SDL_Window* window) {
     event.xclient.window = xwindow;
     event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
-    // Source 2, as a pager's: the request follows the user's own key or click in the
-    // program, which window managers that guard the focus would otherwise weigh by time.
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
+    // From an application, with the time of the key or click that led to it.
+    event.xclient.data.l[0] = 1;
+    event.xclient.data.l[1] = static_cast<long>(lastUserTime ? lastUserTime : CurrentTime);
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
     return true;
+}
+
+void NoteUserTime(const void* systemMessage) {
+    const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
+    if (!message || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == KeyPress || event.type == KeyRelease) lastUserTime = event.xkey.time;
+    if (event.type == ButtonPress || event.type == ButtonRelease) lastUserTime = event.xbutton.time;
 }
 
 bool FullScreenStateOf(SDL_Window* window) {

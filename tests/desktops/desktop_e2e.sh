@@ -97,11 +97,12 @@ spread_below() { local n cx cy spread middle; read -r n cx cy spread middle < <(
 middle_empty() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -eq 0 ]; }
 middle_lit() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -ge 20 ]; }
 spread_above() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s > l) }'; }
-# Enter: the whole swarm leaves one point as one body, far tighter than the swarm was (first
-# spread out, should an event of its own have gathered it).
-wait_until "the swarm never spread out before Enter: $(hot)" spread_above 0.15
+# Enter: the whole swarm leaves one point as one body, within half the spread it had (first
+# spread out, should an event of its own have gathered it). The fire its trails left behind
+# fades over a second or so, and with it the old spread.
+wait_until "the swarm never spread out before Enter: $(hot)" spread_above 0.2
 read -r _ _ _ before _ < <(hot)
-limit=$(awk -v s="$before" 'BEGIN { l = s / 2; if (l > 0.08) l = 0.08; print l }')
+limit=0.1
 xdotool key Return
 wait_until "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot)" spread_below "$limit"
 echo "Enter: one body (spread $before before; now $(hot))"

@@ -25,8 +25,13 @@ bool FrameExtents(SDL_Window* window, RECT* frame);
 bool WorkArea(SDL_Window* window, RECT* area);
 
 // Asks the window manager to make the window the active one with the keyboard focus
-// (_NET_ACTIVE_WINDOW); false when there is no window manager to ask.
+// (_NET_ACTIVE_WINDOW, as an application, with the time of the user's last key or button);
+// false when there is no window manager to ask.
 bool AskForActivation(SDL_Window* window);
+
+// Keeps the time of the user's last key or button from an SDL_SYSWMEVENT's message: window
+// managers that guard the focus grant an activation asked for with that time.
+void NoteUserTime(const void* systemMessage);
 
 // Whether the window manager shows the window in its full-screen state
 // (_NET_WM_STATE_FULLSCREEN); and asking it to put the window into it or out of it.
