@@ -17,10 +17,12 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # desktop-file-utils and man-db: the install test checks the menu entry and the manual pages.
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
 # xrestop: the live soaks count the X resources the program holds.
-checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop"
+# openbox, metacity and dbus: the live program's tests under two window managers, each with a
+# session bus of its own (the others are the desktops set, for make test-desktops).
+checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity dbus"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
-desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"
+desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 dbus"
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
 
 case "$want" in
