@@ -422,7 +422,11 @@ RECT OwnFrame(HWND window) {
 
 RECT ScreenFrame(HWND window) {
     if (!LiveWindow(window)) return RECT{};
-    const POINT origin = ClientOrigin(window);
+    // Where the server has the window now: a window manager may have put it elsewhere than
+    // asked without saying so (weston's does, for a window it maps).
+    POINT origin = ClientOrigin(window);
+    int x = 0, y = 0;
+    if (window->sdlWindow && !window->fullScreenDisplay && ClientPlaceNow(window->sdlWindow, &x, &y)) origin = POINT{x, y};
     const RECT frame = OwnFrame(window);
     return RECT{origin.x - frame.left, origin.y - frame.top, origin.x + window->clientWidth + frame.right,
                 origin.y + window->clientHeight + frame.bottom};

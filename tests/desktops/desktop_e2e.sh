@@ -104,7 +104,7 @@ wait_until "the swarm never spread out before Enter: $(hot)" spread_above 0.2
 read -r _ _ _ before _ < <(hot)
 limit=0.1
 xdotool key Return
-wait_until "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot)" spread_below "$limit"
+wait_until "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot); keys with $("$probe" focus "$main" "$dialog")" spread_below "$limit"
 echo "Enter: one body (spread $before before; now $(hot))"
 # Backspace: the swarm leaves the middle of the picture, where nothing was.
 wait_until "the middle of the picture never went dark before Backspace: $(hot)" middle_empty
