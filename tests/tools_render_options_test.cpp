@@ -145,6 +145,8 @@ TEST(RenderOptions, RefusesWhatIsNoPlainValueOrComesTwice) {
         {"--frames", "596525", "--seconds-per-frame", "3600"},
         {"--input", "+1:freeze"},         {"--input", "1:count=+5"},
         {"--input", "1:explode= 1,2"},    {"--input", "1:mouse=1,-2"},
+        {"--frames", "0", "--gif", "g"},  {"--png", "p", "--frames", "0"},  // no frame to picture
+        {"--help", "--bogus"},            {"-h", "--frames", "x"},          // wherever --help stands
     };
     for (const auto& args : bad) {
         RenderOptions o;
@@ -194,7 +196,7 @@ TEST(RenderOptions, MessagesQuoteTheFirstSixtyBytes) {
 }
 
 // Every option the parser takes is in the usage text (--quiet was missing), and --help
-// ends the parse as help.
+// anywhere asks for help.
 TEST(RenderOptions, UsageListsEveryOptionTaken) {
     const std::vector<std::vector<std::string>> options = {
         {"--seed", "1"}, {"--start-time", "1"}, {"--seconds-per-frame", "1"}, {"--frames", "1"},
@@ -216,7 +218,7 @@ TEST(RenderOptions, UsageListsEveryOptionTaken) {
     for (const char* help : {"--help", "-h"}) {
         RenderOptions o;
         std::string error;
-        EXPECT_TRUE(Parse({"--frames", "3", help, "--nonsense"}, o, error)) << help;
+        EXPECT_TRUE(Parse({"--frames", "3", help, "--raw", "r"}, o, error)) << help << ": " << error;
         EXPECT_TRUE(o.help);
     }
 }

@@ -203,6 +203,11 @@ bool CheckTogether(const RenderOptions& o, const std::vector<std::string>& seen,
         error = "--every keeps every Kth frame of a GIF: it needs --gif";
         return false;
     }
+    // No frame, no picture: a GIF of none is a file no decoder takes.
+    if (o.frames == 0 && (!o.pngPath.empty() || !o.gifPath.empty())) {
+        error = "--frames 0 runs no frame: --png and --gif need at least one";
+        return false;
+    }
     const std::string* paths[] = {&o.rawPath, &o.pngPath, &o.gifPath};
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
@@ -268,11 +273,7 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
         }
         seen.push_back(arg);
         if (spec->takes == Takes::Nothing) {
-            if (arg == "--help" || arg == "-h") {
-                o.help = true;
-                return true;
-            }
-            (arg == "--hash" ? o.hash : arg == "--stats" ? o.stats : o.quiet) = true;
+            (arg == "--hash" ? o.hash : arg == "--stats" ? o.stats : arg == "--quiet" ? o.quiet : o.help) = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -328,8 +329,9 @@ const char* RenderUsage() {
            "    freeze comet emitter explode=X,Y mouse=X,Y down up count=P\n"
            "    gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1\n"
            "  --raw, --png and --gif write the last frame's bytes, the last frame in its colours, and\n"
-           "  every Kth frame (K from 1 to 1000000, default 1) as an animation; a file is written\n"
-           "  beside its name and put in place when complete, a device or pipe is written directly.\n"
+           "  every Kth frame (K from 1 to 1000000, default 1) as an animation (--png and --gif need\n"
+           "  a frame); every file of a run is made in full and only then put in place, or none is;\n"
+           "  a device, a pipe or a descriptor (/dev/stdout) is written as it is.\n"
            "  Each GIF frame lasts K/64 s, at most 655.35 s (the format's longest: a larger K keeps\n"
            "  that delay)\n"
            "  --hash prints the SHA-256 of the last frame and of the particle records\n"

@@ -49,7 +49,7 @@ constexpr size_t MESSAGE_QUOTE_LIMIT = 60;
 // --start-time, a decimal point only for --seconds-per-frame); every option may be given
 // once; a value may not be empty or look like an option. On a bad argument returns false
 // with a one-line message in `error`; the tool prints it and exits with code 2. --help
-// ends the parse with `help` set.
+// sets `help`, and the rest of the line is still held to the rules.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error);
 
 // Parses a ';'-separated script of "N:action" or "N:action=a,b" items, sorted by frame
