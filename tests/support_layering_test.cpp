@@ -179,7 +179,8 @@ std::vector<std::vector<std::string>> Calls(const std::string& text, const std::
 
 // The layer a library of the build is, by its target name.
 std::string LayerOfTarget(const std::string& target) {
-    if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap") return "platform";
+    if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap" || target == "cinderwick_whole_file")
+        return "platform";
     const std::string prefix = "cinderwick_";
     return target.rfind(prefix, 0) == 0 ? target.substr(prefix.size()) : target;
 }

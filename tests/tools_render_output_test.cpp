@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/render/output_file.h"
+#include "platform/whole_file.h"
 #include "tools/render/render_output.h"
 
 namespace {
@@ -49,23 +49,38 @@ struct Format {
     std::function<bool(const std::string& path, std::string& error)> write;
 };
 
+bool OpenFile(WholeFile& file, const std::string& path, std::string& error) {
+    if (file.Examine(path, Placing::Replace) && file.Open()) return true;
+    error = WriteFailure(file);
+    return false;
+}
+
+bool CommitFile(WholeFile& file, std::string& error) {
+    if (file.Commit()) return true;
+    error = WriteFailure(file);
+    return false;
+}
+
 bool WriteRawFile(const std::string& path, std::string& error) {
-    OutputFile file;
+    WholeFile file;
     const std::vector<uint8_t> frame = NoisyFrame();
-    return file.Open(path, error) && WriteRaw(file, frame.data(), WIDTH, HEIGHT, error);
+    return OpenFile(file, path, error) && WriteRaw(file, frame.data(), WIDTH, HEIGHT, error) && CommitFile(file, error);
 }
 
 bool WritePngFile(const std::string& path, std::string& error) {
-    OutputFile file;
+    WholeFile file;
     const std::vector<uint8_t> frame = NoisyFrame();
-    return file.Open(path, error) && WritePng(file, frame.data(), WIDTH, HEIGHT, palette, error);
+    return OpenFile(file, path, error) && WritePng(file, frame.data(), WIDTH, HEIGHT, palette, error) &&
+           CommitFile(file, error);
 }
 
 bool WriteGifFile(const std::string& path, std::string& error) {
+    WholeFile file;
     GifWriter gif;
     const std::vector<uint8_t> frame = NoisyFrame();
-    return gif.Open(path, WIDTH, HEIGHT, error) && gif.AddFrame(frame.data(), palette, 2, error) &&
-           gif.AddFrame(frame.data(), palette, 2, error) && gif.Close(error);
+    return OpenFile(file, path, error) && gif.Open(file, WIDTH, HEIGHT, error) &&
+           gif.AddFrame(frame.data(), palette, 2, error) && gif.AddFrame(frame.data(), palette, 2, error) &&
+           gif.Close(error) && CommitFile(file, error);
 }
 
 const Format FORMATS[] = {{"raw", WriteRawFile}, {"png", WritePngFile}, {"gif", WriteGifFile}};
@@ -82,9 +97,12 @@ std::vector<std::string> Entries(const std::string& folder) {
     return names;
 }
 
-class RenderOutputTest : public ::testing::Test {
+// Every case with files that have no name until they are whole (O_TMPFILE) and with the
+// named temporaries of filesystems that refuse those.
+class RenderOutputTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        ForceNamedTemporaries(GetParam());
         char pattern[] = "/tmp/cinderwick-output-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -92,6 +110,7 @@ protected:
         oldMask = umask(022);
     }
     void TearDown() override {
+        ForceNamedTemporaries(false);
         umask(oldMask);
         if (mounted) umount2(mounted->c_str(), MNT_DETACH);
         chmod(folder.c_str(), 0700);
@@ -113,7 +132,7 @@ protected:
 };
 
 // A new file gets 0666 less the umask, whatever the format (a GIF came out 0600).
-TEST_F(RenderOutputTest, NewFilesTakeTheModeOfAnyNewFile) {
+TEST_P(RenderOutputTest, NewFilesTakeTheModeOfAnyNewFile) {
     for (const mode_t mask : {022, 027, 0}) {
         umask(mask);
         for (const Format& format : FORMATS) {
@@ -129,7 +148,7 @@ TEST_F(RenderOutputTest, NewFilesTakeTheModeOfAnyNewFile) {
 }
 
 // Replacing a file keeps its mode, and nothing but the file is left in the folder.
-TEST_F(RenderOutputTest, AReplacedFileKeepsItsModeAndGetsTheNewBytes) {
+TEST_P(RenderOutputTest, AReplacedFileKeepsItsModeAndGetsTheNewBytes) {
     for (const Format& format : FORMATS) {
         const std::string path = folder + "/old." + format.name;
         std::ofstream(path) << "old";
@@ -145,7 +164,7 @@ TEST_F(RenderOutputTest, AReplacedFileKeepsItsModeAndGetsTheNewBytes) {
 }
 
 // A link is followed: its target gets the new bytes and the link stays a link.
-TEST_F(RenderOutputTest, ALinkKeepsPointingAtItsReplacedTarget) {
+TEST_P(RenderOutputTest, ALinkKeepsPointingAtItsReplacedTarget) {
     const std::string target = folder + "/target.raw", link = folder + "/link.raw";
     std::ofstream(target) << "old";
     ASSERT_EQ(symlink("target.raw", link.c_str()), 0);
@@ -158,7 +177,7 @@ TEST_F(RenderOutputTest, ALinkKeepsPointingAtItsReplacedTarget) {
 }
 
 // The PNG holds the frame through the palette, pixel for pixel.
-TEST_F(RenderOutputTest, APngReadsBackAsTheFrameThroughThePalette) {
+TEST_P(RenderOutputTest, APngReadsBackAsTheFrameThroughThePalette) {
     for (int i = 0; i < 256; ++i) {
         palette[i][0] = static_cast<uint8_t>(i);
         palette[i][1] = static_cast<uint8_t>(255 - i);
@@ -181,7 +200,7 @@ TEST_F(RenderOutputTest, APngReadsBackAsTheFrameThroughThePalette) {
 }
 
 // What cannot be written says why, and whatever was there stays.
-TEST_F(RenderOutputTest, ATargetThatCannotBeWrittenGivesTheCauseAndStays) {
+TEST_P(RenderOutputTest, ATargetThatCannotBeWrittenGivesTheCauseAndStays) {
     fs::create_directory(folder + "/dir");
     const std::string longName(300, 'n');
     const struct {
@@ -206,7 +225,7 @@ TEST_F(RenderOutputTest, ATargetThatCannotBeWrittenGivesTheCauseAndStays) {
 }
 
 // An unwritable folder: by its mode for a user, read-only for root (whom modes do not stop).
-TEST_F(RenderOutputTest, AnUnwritableFolderGivesTheCause) {
+TEST_P(RenderOutputTest, AnUnwritableFolderGivesTheCause) {
     const std::string locked = folder + "/locked";
     std::string cause;
     if (geteuid() == 0) {
@@ -230,7 +249,7 @@ TEST_F(RenderOutputTest, AnUnwritableFolderGivesTheCause) {
 }
 
 // A pipe is written in place: the reader gets every byte, and the pipe stays a pipe.
-TEST_F(RenderOutputTest, APipeIsWrittenInPlace) {
+TEST_P(RenderOutputTest, APipeIsWrittenInPlace) {
     const std::string pipe = folder + "/pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::string received;
@@ -247,7 +266,7 @@ TEST_F(RenderOutputTest, APipeIsWrittenInPlace) {
 
 // A device that is always full (the test's own node, char 1,7) fails with the cause and
 // is still there afterwards: libpng's own writer used to remove it.
-TEST_F(RenderOutputTest, AFullDeviceGivesTheCauseAndStays) {
+TEST_P(RenderOutputTest, AFullDeviceGivesTheCauseAndStays) {
     if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
     const std::string node = folder + "/full";
     ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
@@ -264,7 +283,7 @@ TEST_F(RenderOutputTest, AFullDeviceGivesTheCauseAndStays) {
 
 // A full disk (a tmpfs smaller than the file): the file that was there stays as it was,
 // and no partial file is left.
-TEST_F(RenderOutputTest, AFullDiskLeavesTheOldFileAndNoPartOfTheNew) {
+TEST_P(RenderOutputTest, AFullDiskLeavesTheOldFileAndNoPartOfTheNew) {
     const std::string disk = folder + "/disk";
     MountTmpfs(disk, "size=48k");
     if (IsSkipped()) return;
@@ -278,6 +297,9 @@ TEST_F(RenderOutputTest, AFullDiskLeavesTheOldFileAndNoPartOfTheNew) {
     }
     EXPECT_EQ(Entries(disk), (std::vector<std::string>{"kept.gif", "kept.png", "kept.raw"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, RenderOutputTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Nameless"; });
 
 // The 16-bit delay field holds the longest delay for any K beyond it, instead of wrapping
 // (41943 gave 0, 1000000 gave 55172).

@@ -3,9 +3,17 @@
 // Runs the program's own start-up and FrameStep on the portable layer without a screen,
 // with a scripted calendar clock and scripted input, so that a picture is a pure function
 // of the command line and can be saved, compared and hashed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app.h"
@@ -13,6 +21,7 @@
 #include "display/display_surface.h"
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/whole_file.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/round_pool.h"
@@ -87,9 +96,42 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
-}  // namespace
+// A standard descriptor that came closed is held by /dev/null opened for reading: no file
+// of the run lands on it, and writing to it fails as writing to a closed one (EBADF).
+void HoldClosedStandardDescriptors() {
+    for (int d = 0; d <= 2; ++d) {
+        if (fcntl(d, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (held >= 0 && held != d) {
+            dup2(held, d);
+            close(held);
+        }
+    }
+}
 
-int main(int argc, char** argv) {
+// Flushes and closes standard output: false with the cause when any write to it failed.
+bool CloseStandardOutput(std::string& error) {
+    errno = 0;
+    bool ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int cause = errno;
+    if (std::fclose(stdout) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok) error = std::string("cannot write standard output: ") + std::strerror(cause != 0 ? cause : EIO);
+    return ok;
+}
+
+// One output of the run: the option that names it and where its bytes go.
+struct Output {
+    const char* option;
+    const std::string* path;
+    WholeFile file;
+};
+
+int Render(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
+    CatchEndingSignals();
     RenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc, argv, options, error)) {
@@ -98,7 +140,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(RenderUsage(), stdout);
-        return 0;
+        return CloseStandardOutput(error) ? 0 : Fail(error, 1);
     }
     // The statistics lines are the live program's report: a scripted run's times say
     // nothing about its picture.
@@ -108,11 +150,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cinderwick-render: no output asked for (--raw, --png, --gif, --hash or --stats): "
                              "the frames run and nothing is kept\n");
 
-    // Every file is opened before the first frame, so that a run that cannot write stops
-    // at once; each is put in place only when complete.
-    OutputFile raw, png;
-    if (!options.rawPath.empty() && !raw.Open(options.rawPath, error)) return Fail(error, 1);
-    if (!options.pngPath.empty() && !png.Open(options.pngPath, error)) return Fail(error, 1);
+    // Every target is looked at before the first frame: one that may not be replaced whole,
+    // or two names of one file, is a bad command line; one that cannot be written stops the
+    // run at once.
+    Output outputs[] = {{"--raw", &options.rawPath, {}}, {"--png", &options.pngPath, {}}, {"--gif", &options.gifPath, {}}};
+    Output& raw = outputs[0];
+    Output& png = outputs[1];
+    Output& gifOut = outputs[2];
+    for (Output& out : outputs)
+        if (!out.path->empty() && !out.file.Examine(*out.path, Placing::Replace))
+            return Fail(WriteFailure(out.file), out.file.Refused() ? 2 : 1);
+    for (Output& a : outputs)
+        for (Output& b : outputs)
+            if (&a < &b && !a.path->empty() && !b.path->empty() && a.file.SameFileAs(b.file))
+                return Fail(std::string(a.option) + " " + Quoted(*a.path) + " and " + b.option + " " +
+                                Quoted(*b.path) + " lead to the same file",
+                            2);
+    for (Output& out : outputs)
+        if (!out.path->empty() && !out.file.Open()) return Fail(WriteFailure(out.file), 1);
 
     SetCpuCap(options.cpu);
     if (options.threads > 0) SetRoundThreads(options.threads);
@@ -134,7 +189,7 @@ int main(int argc, char** argv) {
     appActive = 1;
 
     GifWriter gif;
-    if (!options.gifPath.empty() && !gif.Open(options.gifPath, simWidth, simHeight, error)) return Fail(error, 1);
+    if (gifOut.file.IsOpen() && !gif.Open(gifOut.file, simWidth, simHeight, error)) return Fail(error, 1);
     // Each GIF frame lasts as long as the frames it stands for take at 64 frames a second.
     const int32_t delay = GifDelayFor(options.every);
     if (gif.IsOpen() && !options.quiet && delay == MAX_GIF_DELAY)
@@ -166,14 +221,38 @@ int main(int argc, char** argv) {
                      options.input.size() - nextInput);
     if (!gif.Close(error)) return Fail(error, 1);
 
+    // Every output whole and on the disk, and the digests out, before any target is
+    // replaced: a run that fails anywhere leaves every target as it was.
     if (!GrabFrame(packed)) return Fail("the final frame could not be read back", 1);
-    if (raw.IsOpen() && !WriteRaw(raw, packed.data(), simWidth, simHeight, error)) return Fail(error, 1);
-    if (png.IsOpen() && !WritePng(png, packed.data(), simWidth, simHeight, paletteTable, error)) return Fail(error, 1);
+    if (raw.file.IsOpen() && !WriteRaw(raw.file, packed.data(), simWidth, simHeight, error)) return Fail(error, 1);
+    if (png.file.IsOpen() && !WritePng(png.file, packed.data(), simWidth, simHeight, paletteTable, error))
+        return Fail(error, 1);
+    for (Output& out : outputs)
+        if (out.file.IsOpen() && !out.file.Finish()) return Fail(WriteFailure(out.file), 1);
     if (options.hash) {
         std::printf("buffer_sha256 %s\n", Sha256Hex(packed.data(), packed.size()).c_str());
         std::printf("particles_sha256 %s\n", ParticleSha256Hex(particles, MAX_PARTICLES).c_str());
     }
+    if (!CloseStandardOutput(error)) return Fail(error, 1);
+    for (Output& out : outputs)
+        if (!out.path->empty() && !out.file.Place()) return Fail(WriteFailure(out.file), 1);
     DestroyWindow(mainWindow);
     DrainMessages();
     return 0;
+}
+
+}  // namespace
+
+// Memory that cannot be had and a worker thread that cannot start end the run with a
+// message; the outputs' destructors leave every target as it was.
+int main(int argc, char** argv) {
+    try {
+        return Render(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory", 1);
+    } catch (const std::system_error& e) {
+        return Fail(std::string("a worker thread could not start: ") + e.what(), 1);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), 1);
+    }
 }

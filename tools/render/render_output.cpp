@@ -10,17 +10,22 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/render/render_options.h"
+
 void PackFrame(const uint8_t* bits, int32_t pitch, int32_t width, int32_t height, uint8_t* out) {
     for (int32_t y = 0; y < height; ++y)
         std::memcpy(out + static_cast<size_t>(y) * width, bits + static_cast<ptrdiff_t>(y) * pitch, width);
 }
 
-bool WriteRaw(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error) {
-    file.Write(packed, static_cast<size_t>(width) * height);
-    return file.Commit(error);
+std::string WriteFailure(const WholeFile& file) { return "cannot write " + Quoted(file.Path()) + ": " + file.Cause(); }
+
+bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error) {
+    if (file.Write(packed, static_cast<size_t>(width) * height)) return true;
+    error = WriteFailure(file);
+    return false;
 }
 
-bool WritePng(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height,
+bool WritePng(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height,
               const uint8_t palette[256][4], std::string& error) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
@@ -40,13 +45,13 @@ bool WritePng(OutputFile& file, const uint8_t* packed, int32_t width, int32_t he
         ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3, nullptr) != 0;
     }
     if (!ok) {
-        error = file.Failure(image.message);
+        error = "cannot write " + Quoted(file.Path()) + ": " + image.message;
         png_image_free(&image);
-        file.Discard();
         return false;
     }
-    file.Write(encoded.data(), size);
-    return file.Commit(error);
+    if (file.Write(encoded.data(), size)) return true;
+    error = WriteFailure(file);
+    return false;
 }
 
 int32_t GifDelayFor(int32_t every) {
@@ -85,9 +90,9 @@ std::string ParticleSha256Hex(const Particle* records, int32_t count) {
 
 namespace {
 
-// giflib's output: every byte through the OutputFile, which keeps the cause of a failure.
+// giflib's output: every byte through the WholeFile, which keeps the cause of a failure.
 int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    OutputFile* out = static_cast<OutputFile*>(gif->UserData);
+    WholeFile* out = static_cast<WholeFile*>(gif->UserData);
     return out->Write(bytes, static_cast<size_t>(length)) ? length : 0;
 }
 
@@ -96,7 +101,8 @@ int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 GifWriter::~GifWriter() { Abandon(); }
 
 std::string GifWriter::Failure(int gifError) const {
-    return out.WriteError() ? out.Failure(out.WriteError()) : out.Failure(GifErrorString(gifError));
+    if (out->Error() != 0) return WriteFailure(*out);
+    return "cannot write " + Quoted(out->Path()) + ": " + GifErrorString(gifError);
 }
 
 void GifWriter::Abandon() {
@@ -105,17 +111,15 @@ void GifWriter::Abandon() {
         EGifCloseFile(static_cast<GifFileType*>(file), &status);
         file = nullptr;
     }
-    out.Discard();
 }
 
-bool GifWriter::Open(const std::string& path, int32_t w, int32_t h, std::string& error) {
+bool GifWriter::Open(WholeFile& target, int32_t w, int32_t h, std::string& error) {
     Abandon();
-    if (!out.Open(path, error)) return false;
+    out = &target;
     int status = 0;
-    GifFileType* gif = EGifOpen(&out, WriteGifBytes, &status);
+    GifFileType* gif = EGifOpen(out, WriteGifBytes, &status);
     if (!gif) {
         error = Failure(status);
-        out.Discard();
         return false;
     }
     file = gif;
@@ -170,8 +174,7 @@ bool GifWriter::Close(std::string& error) {
     int status = 0;
     if (EGifCloseFile(gif, &status) == GIF_ERROR) {
         error = Failure(status);
-        out.Discard();
         return false;
     }
-    return out.Commit(error);
+    return true;
 }

@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/whole_file.h"
 #include "sim/state.h"
-#include "tools/render/output_file.h"
 
 // Copies the locked-or-not frame (width x height, rows `pitch` apart) row by row without
 // padding into `out`, which holds width * height bytes.
 void PackFrame(const uint8_t* bits, int32_t pitch, int32_t width, int32_t height, uint8_t* out);
 
-// Each writer writes the whole file into an opened OutputFile and commits it; false with
-// "cannot write 'P': cause" in `error` when that fails, the target then left as it was.
-bool WriteRaw(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error);
-bool WritePng(OutputFile& file, const uint8_t* packed, int32_t width, int32_t height,
+// "cannot write 'P': " and why the file's last step failed.
+std::string WriteFailure(const WholeFile& file);
+
+// Each writer writes the whole file into an opened WholeFile, which the caller then puts in
+// place; false with "cannot write 'P': cause" in `error` when that fails.
+bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error);
+bool WritePng(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height,
               const uint8_t palette[256][4], std::string& error);
 
 // The GIF's delay field is 16 bits of centiseconds: 655.35 s at the most.
@@ -38,13 +41,12 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
-    // Opens the file (an OutputFile: complete or untouched) and writes the GIF's header.
-    bool Open(const std::string& path, int32_t width, int32_t height, std::string& error);
+    // Writes the GIF's header into the opened file, which the caller puts in place.
+    bool Open(WholeFile& out, int32_t width, int32_t height, std::string& error);
     // The palette may change between frames (a scheme change): each frame carries its own.
     bool AddFrame(const uint8_t* packed, const uint8_t palette[256][4], int32_t delayCentiseconds,
                   std::string& error);
-    // Writes the trailer and puts the file in place. A writer destroyed unclosed drops
-    // what it wrote.
+    // Writes the trailer.
     bool Close(std::string& error);
     bool IsOpen() const { return file != nullptr; }
 
@@ -54,6 +56,6 @@ private:
     void Abandon();
 
     void* file = nullptr;  // GifFileType of giflib
-    OutputFile out;
+    WholeFile* out = nullptr;
     int32_t width = 0, height = 0;
 };
