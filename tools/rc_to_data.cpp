@@ -3,9 +3,9 @@
 // Usage: rc_to_data <script.rc> <output.cpp>. Exits 1 with "file:line: message" on standard
 // error when the script is not in the subset rc_script.h describes.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "platform/whole_file.h"
 #include "tools/rc_script.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +20,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rc_to_data: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << source;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "rc_to_data: cannot write %s\n", argv[2]);
+    // Made in full beside the old file and put in its place only when whole: a full disk or
+    // a signal leaves the old file as it was.
+    CatchEndingSignals();
+    WholeFile out;
+    if (!out.Examine(argv[2], Placing::Replace) || !out.Open() || !out.Write(source.data(), source.size()) ||
+        !out.Commit()) {
+        std::fprintf(stderr, "rc_to_data: cannot write %s: %s\n", argv[2], out.Cause().c_str());
         return 1;
     }
     return 0;
