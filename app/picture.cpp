@@ -10,10 +10,11 @@
 
 #include "display/display_surface.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 
 namespace {
 
-constexpr const char* PARTIAL_SUFFIX = ".part";  // the file being written, beside its final name
+constexpr const char* PARTIAL_SUFFIX = ".part";  // a file another writer has under way for that name
 
 // Collects the encoder's output; it hands over the whole file in one or more pieces.
 void AppendBytes(void* context, void* data, int size) {
@@ -48,26 +49,6 @@ int32_t NameIsFree(const std::string& path, std::string* why) {
     if (errno == EACCES || errno == EISDIR) return 0;
     *why = Reason("cannot look at", path, errno != 0 ? errno : EIO);
     return -1;
-}
-
-// Writes the bytes to a new file of that name; on failure removes what it wrote.
-int32_t WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *why = Reason("cannot create", path, errno);
-        return 0;
-    }
-    errno = 0;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written) return 1;
-    std::remove(path.c_str());
-    *why = Reason("cannot write", path, error != 0 ? error : EIO);
-    return 0;
 }
 
 // The folder query's answers that have a plain reason: HRESULT_FROM_WIN32 of
@@ -137,18 +118,21 @@ int32_t WritePicture(const std::string& folder, const std::tm& when, const std::
         const int32_t targetFree = NameIsFree(target, why);
         if (targetFree < 0) return 0;
         if (targetFree == 0) continue;
+        // Another writer's partial file of that name leaves the name to it.
         const int32_t partialFree = NameIsFree(partial, why);
         if (partialFree < 0) return 0;
         if (partialFree == 0) continue;
-        if (!WriteWholeFile(partial, png, why)) return 0;
-        if (std::rename(partial.c_str(), target.c_str()) != 0) {
-            const int error = errno;
-            std::remove(partial.c_str());
-            *why = Reason("cannot rename the finished file to", target, error);
-            return 0;
+        // Made where no one sees it and linked to the name only when whole and on the disk;
+        // a name taken meanwhile (by anything, a link too) passes to the next.
+        WholeFile file;
+        if (file.Examine(target, Placing::NewName) && file.Open() && file.Write(png.data(), png.size()) &&
+            file.Commit()) {
+            *path = target;
+            return 1;
         }
-        *path = target;
-        return 1;
+        if (file.Error() == EEXIST) continue;
+        *why = Reason("cannot write", target, file.Error());
+        return 0;
     }
     *why = "every name for this second is taken in " + folder;
     return 0;

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/picture.h"
+#include "platform/whole_file.h"
 #include "sim/state.h"
 #include "support/palette.h"
 #include "tests/app_picture_fixture.h"
@@ -162,6 +164,39 @@ TEST(WritePicture, AFolderThatCannotTakeItSaysWhyAndKeepsWhatWasThere) {
         ExpectUnchanged(scratch.Path(), before, folder.string());
     }
 }
+
+#ifndef _WIN32
+// A link planted in the pictures folder under a picture's name or its partial file's name
+// sends nothing elsewhere: the picture is a file of its own under a free name, and the link
+// and where it points stay as they were, with nameless and with named temporaries alike.
+TEST(WritePicture, APlantedLinkSendsThePictureNowhereElse) {
+    struct Case {
+        std::string planted;  // the name the link takes in the pictures folder
+        int32_t copy;         // the picture's name then
+    };
+    const Case cases[] = {{PictureName(WHEN, 1) + ".part", 1}, {PictureName(WHEN, 1), 2}};
+    const std::vector<uint8_t> colors(16 * 16 * 3, 0x80);
+    for (const bool named : {false, true})
+        for (const Case& c : cases) {
+            ForceNamedTemporaries(named);
+            ScratchFolder folder, elsewhere;
+            ASSERT_FALSE(folder.Path().empty() || elsewhere.Path().empty());
+            const fs::path link = folder.Path() / c.planted;
+            fs::create_symlink(elsewhere.Path() / "taken.png", link);
+            std::string path, why;
+            const int32_t written = WritePicture(folder.Text(), WHEN, colors, 16, 16, &path, &why);
+            ForceNamedTemporaries(false);
+            ASSERT_EQ(written, 1) << why;
+            EXPECT_EQ(fs::path(path), folder.Path() / PictureName(WHEN, c.copy)) << c.planted;
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(path))) << "the picture is the planted link";
+            ExpectPicture(path, 16, 16, colors);
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.planted << " is no link any more";
+            EXPECT_TRUE(Contents(elsewhere.Path()).empty()) << "the link sent the picture elsewhere";
+            const auto entries = std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
+            EXPECT_EQ(entries, 2) << "the link and the picture alone, named " << named;
+        }
+}
+#endif
 
 TEST(WritePicture, RefusesColoursThatAreNotTheSizeGiven) {
     ScratchFolder folder;
