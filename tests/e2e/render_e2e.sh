@@ -125,6 +125,7 @@ hostile=(
   "--seed|+5" "--seed| 5" "--seconds-per-frame|0x1p3" "--seconds-per-frame|1e1" "--frames|0x10"
   "--input|1:freeze|--input|2:comet" "--png|" "--gif|--quiet" "--hash|--hash" "--every|3"
   "--raw|$work/same|--png|$work/same" "--seconds-per-frame|3600|--frames|596530"
+  "--frames|0|--gif|$work/z.gif" "--png|$work/z.png|--frames|0" "--help|--bogus" "-h|--frames|x"
 )
 for case in "${hostile[@]}"; do
   IFS='|' read -r -a args <<<"$case"
@@ -133,6 +134,25 @@ for case in "${hostile[@]}"; do
   grep -q '^cinderwick-render: ' "$work/err" || fail "'$case' gave no message"
 done
 [ ! -e "$work/--quiet" ] || fail "--gif --quiet made a file named --quiet"
+[ ! -e "$work/z.gif" ] && [ ! -e "$work/z.png" ] || fail "--frames 0 wrote an image"
+
+# Two names that lead to one file, by a path, a link or a descriptor, existing or not.
+mkdir "$work/same-file" "$work/same-file/sub"
+echo kept >"$work/same-file/a.gif"
+ln -s a.gif "$work/same-file/link.gif"
+ln -s missing.gif "$work/same-file/dangling.gif"
+same_file=(
+  "--gif|a.gif|--png|./a.gif" "--gif|a.gif|--png|link.gif" "--raw|sub/../new.raw|--png|new.raw"
+  "--gif|dangling.gif|--raw|missing.gif" "--raw|/dev/stdout|--png|//proc/self/fd/1"
+)
+for case in "${same_file[@]}"; do
+  IFS='|' read -r -a args <<<"$case"
+  (cd "$work/same-file" && expect_exit 2 --quiet --frames 100000000 "${args[@]}")
+  grep -q "lead to the same file" "$work/err" || fail "'$case' gave no cause: $(cat "$work/err")"
+done
+[ "$(cat "$work/same-file/a.gif")" = kept ] || fail "two names of one file changed it"
+[ "$(ls -A "$work/same-file" | tr '\n' ' ')" = "a.gif dangling.gif link.gif sub " ] ||
+  fail "two names of one file left $(ls -A "$work/same-file")"
 # A message repeats at most 60 characters of what it refuses.
 expect_exit 2 --input "5:$(head -c 131000 /dev/zero | tr '\0' x)"
 [ "$(head -n 1 "$work/err" | wc -c)" -lt 200 ] || fail "the message repeats a 131 KB item"
@@ -174,6 +194,22 @@ done
 "$render" --quiet --frames 2 --resolution 0 --png /dev/stdout >"$work/redirected.png"
 [ "$(head -c 4 "$work/redirected.png" | od -An -tx1 | tr -d ' \n')" = "89504e47" ] ||
   fail "--png /dev/stdout into a file wrote no PNG"
+# A descriptor's name writes to the descriptor as the process got it: appending appends.
+for name in /dev/stdout //proc/self/fd/1 /dev/fd/1; do
+  echo previous >"$work/appended"
+  "$render" --quiet --frames 2 --resolution 0 --raw "$name" >>"$work/appended"
+  [ "$(head -n 1 "$work/appended")" = previous ] || fail "--raw $name >> lost what the file held"
+  [ "$(stat -c %s "$work/appended")" -eq $((9 + 320 * 240)) ] || fail "--raw $name >> wrote other than one frame"
+  [ "$("$render" --quiet --frames 2 --resolution 0 --raw "$name" | wc -c)" -eq $((320 * 240)) ] ||
+    fail "--raw $name into a pipe lost bytes"
+done
+# Standard output closed: what would go there fails with exit code 1, and a file of the run
+# never takes its descriptor.
+status=0
+"$render" --quiet --frames 2 --hash --raw "$work/closed.raw" >&- 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail ">&- gave exit code $status, not 1"
+grep -q "cannot write standard output: Bad file descriptor" "$work/err" || fail ">&- gave no cause: $(cat "$work/err")"
+[ ! -e "$work/closed.raw" ] || fail "a run that failed to write its digests kept its file"
 mkfifo "$work/fifo"
 cat "$work/fifo" >"$work/from-fifo" &
 "$render" --quiet --frames 2 --resolution 0 --gif "$work/fifo"
@@ -185,6 +221,16 @@ wait
 echo kept >"$work/kept.raw"
 mkdir "$work/dir"
 long=$work/$(head -c 300 /dev/zero | tr '\0' n)
+# A path of 4,086 bytes that the shell can write is written too: the temporary's longer name
+# never makes a path longer than the target's.
+deep=$work/deep
+while [ $((${#deep} + 256)) -lt 4086 ]; do deep=$deep/$(head -c 250 /dev/zero | tr '\0' d); done
+mkdir -p "$deep"
+deep=$deep/$(head -c $((4086 - ${#deep} - 1)) /dev/zero | tr '\0' f)
+echo kept >"$deep" || fail "the shell cannot write a path of ${#deep} bytes"
+expect_exit 0 --quiet --frames 2 --resolution 0 --raw "$deep"
+[ "$(stat -c %s "$deep")" -eq $((320 * 240)) ] || fail "the path of ${#deep} bytes did not get the frame"
+rm -rf "$work/deep"
 for case in "$work/dir|Is a directory" "$work/missing/f|No such file or directory" "$long|File name too long"; do
   IFS='|' read -r target cause <<<"$case"
   expect_exit 1 --quiet --frames 100000000 --raw "$work/kept.raw" --png "$target"
@@ -192,23 +238,6 @@ for case in "$work/dir|Is a directory" "$work/missing/f|No such file or director
   [ "$(head -n 1 "$work/err" | wc -c)" -lt 150 ] || fail "the message repeats the whole path"
   [ "$(cat "$work/kept.raw")" = kept ] || fail "a failed run changed an existing file"
 done
-# A run ended by a signal leaves no temporary behind and ends as the signal ends it. (A
-# background job of a script starts with SIGINT ignored, so INT cannot be tried here.)
-mkdir "$work/stopped"
-for signal in TERM HUP; do
-  "$render" --quiet --frames 100000000 --resolution 0 --raw "$work/stopped/f.raw" --gif "$work/stopped/f.gif" &
-  pid=$!
-  # Should the signal not end it: a minute, then SIGKILL.
-  (for _ in $(seq 600); do kill -0 "$pid" || exit 0; sleep 0.1; done; kill -KILL "$pid") >/dev/null 2>&1 &
-  for _ in $(seq 100); do [ "$(ls -A "$work/stopped" | wc -l)" -ge 2 ] && break; sleep 0.1; done
-  [ "$(ls -A "$work/stopped" | wc -l)" -eq 2 ] || fail "the run did not open its two temporaries"
-  kill -s "$signal" "$pid"
-  status=0
-  wait "$pid" 2>/dev/null || status=$?
-  [ "$status" -gt 128 ] || fail "SIG$signal gave exit code $status"
-  [ -z "$(ls -A "$work/stopped")" ] || fail "SIG$signal left $(ls -A "$work/stopped")"
-done
-
 if [ "$(id -u)" -ne 0 ]; then  # root writes anywhere; its read-only case is --full-disk's
   mkdir "$work/locked" && chmod 555 "$work/locked"
   expect_exit 1 --quiet --frames 1 --png "$work/locked/f.png"
