@@ -237,6 +237,7 @@ if [ "$limits" = --limits ]; then
   started=$(least_space "$render" --threads 1 "${args[@]:0:7}")
   whole=$(least_space "$render" --threads 1 "${args[@]/#$lim/$work}")
   [ $((whole - started)) -ge 1024 ] || fail "the outputs took no memory of their own: $started and $whole KiB"
+  echo "address space: $started KiB for the start-up and frames, $whole KiB for the whole run"
   for ((space = whole - 256; space >= started; space -= 256)); do
     expect 1 bash -c "ulimit -v $space && exec '$render' --threads 1 ${args[*]}"
     grep -q "^cinderwick-render: " "$work/err" || fail "$space KiB gave no message"
