@@ -57,6 +57,7 @@ public:
 
 private:
     bool Fail(int cause);
+    long WriteSome(const char* bytes, size_t size);  // the system's write: -1 with errno
     bool Refuse(const char* why);
     bool ExamineFile(const std::string& resolved, const struct stat* st);
     bool CarryOver();

@@ -38,13 +38,6 @@ void ForceNamedTemporaries(bool) {}
 
 WholeFile::~WholeFile() { Discard(); }
 
-std::string WholeFile::Cause() const { return refusal != nullptr ? refusal : std::strerror(error); }
-
-bool WholeFile::Fail(int cause) {
-    error = cause != 0 ? cause : EIO;
-    return false;
-}
-
 bool WholeFile::Examine(const std::string& given, Placing how) {
     Discard();
     path = name = given;
@@ -85,23 +78,8 @@ bool WholeFile::Open() {
     return Fail(EEXIST);
 }
 
-bool WholeFile::Write(const void* data, size_t size) {
-    if (fd < 0) {
-        if (error == 0) error = EBADF;
-        return false;
-    }
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0 && error == 0) {
-        const unsigned piece = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-        const int n = _write(fd, bytes, piece);
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return error == 0;
+long WholeFile::WriteSome(const char* bytes, size_t size) {
+    return _write(fd, bytes, size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size));
 }
 
 bool WholeFile::Finish() {
