@@ -20,6 +20,7 @@
 #include "app/picture.h"
 #include "display/display_surface.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/random.h"
@@ -154,36 +155,41 @@ TEST(PicturesFolder, AFolderThatMayNotBeMadeIsDenied) {
 }
 
 // A write that the file system cuts short (here the file size limit, which holds for root
-// too; a full disk fails the same way) leaves no partial file and keeps what was there.
+// too; a full disk fails the same way) leaves no partial file and keeps what was there,
+// with nameless and with named temporaries; the reason names the picture's name.
 TEST(PicturesFolder, AWriteCutShortLeavesNoPartialFile) {
-    ScratchFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    WriteBytes(folder.Path() / "earlier.png", "an earlier picture");
-    const auto before = Contents(folder.Path());
-    // Colours that barely compress, so that the file is far above the limit.
-    std::vector<uint8_t> colors(640 * 480 * 3);
-    uint32_t state = 1;
-    for (uint8_t& c : colors) c = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    for (const bool named : {false, true}) {
+        ScratchFolder folder;
+        ASSERT_FALSE(folder.Path().empty());
+        WriteBytes(folder.Path() / "earlier.png", "an earlier picture");
+        const auto before = Contents(folder.Path());
+        // Colours that barely compress, so that the file is far above the limit.
+        std::vector<uint8_t> colors(640 * 480 * 3);
+        uint32_t state = 1;
+        for (uint8_t& c : colors) c = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
 
-    constexpr rlim_t LIMIT = 64 * 1024;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    ASSERT_TRUE(saved.rlim_max == RLIM_INFINITY || saved.rlim_max > LIMIT);
-    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
-    rlimit limited = saved;
-    limited.rlim_cur = LIMIT;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    std::string path = "untouched", why;
-    const std::tm when{};
-    const int32_t written = WritePicture(folder.Text(), when, colors, 640, 480, &path, &why);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, savedSignal);
+        ForceNamedTemporaries(named);
+        constexpr rlim_t LIMIT = 64 * 1024;
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        ASSERT_TRUE(saved.rlim_max == RLIM_INFINITY || saved.rlim_max > LIMIT);
+        void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+        rlimit limited = saved;
+        limited.rlim_cur = LIMIT;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        std::string path = "untouched", why;
+        const std::tm when{};
+        const int32_t written = WritePicture(folder.Text(), when, colors, 640, 480, &path, &why);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedSignal);
+        ForceNamedTemporaries(false);
 
-    EXPECT_EQ(written, 0);
-    EXPECT_EQ(path, "untouched");
-    const std::string partial = (folder.Path() / PictureName(when, 1)).string() + ".part";
-    EXPECT_EQ(why, "cannot write " + partial + ": " + std::strerror(EFBIG));
-    ExpectUnchanged(folder.Path(), before, "a write cut short");
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(path, "untouched");
+        const std::string picture = (folder.Path() / PictureName(when, 1)).string();
+        EXPECT_EQ(why, "cannot write " + picture + ": " + std::strerror(EFBIG)) << "named " << named;
+        ExpectUnchanged(folder.Path(), before, "a write cut short");
+    }
 }
 
 // The running program: start-up, a few frames, then F11 in windowed and in full-screen
