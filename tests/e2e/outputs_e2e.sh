@@ -199,8 +199,10 @@ unset CINDER_NAMED_TEMPORARIES
 command -v strace >/dev/null || fail "strace is missing (tools/install-deps.sh installs it)"
 synced=$work/synced
 mkdir "$synced"
-strace -f -o "$work/trace" -e trace=fsync,renameat,renameat2,rename "$render" --quiet --frames 1 --resolution 0 \
-  --png "$synced/f.png" 2>/dev/null
+# (LeakSanitizer cannot run under a tracer: the sanitizer tree's renderer goes without it here.)
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -o "$work/trace" \
+  -e trace=fsync,renameat,renameat2,rename "$render" --quiet --frames 1 --resolution 0 --png "$synced/f.png" ||
+  fail "the traced run failed"
 order=$(grep -Eo 'fsync\([0-9]+\)|rename[a-z0-9]*\(.*"f.png"' "$work/trace" | sed 's/(.*"f.png"/(f.png/' | tr '\n' ' ')
 folder_fd=$(grep -Eo 'renameat2?\([0-9]+' "$work/trace" | head -1 | grep -Eo '[0-9]+$')
 file_fd=$(grep -Eo 'fsync\([0-9]+\)' "$work/trace" | head -1 | grep -Eo '[0-9]+')
