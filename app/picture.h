@@ -28,9 +28,9 @@ std::string PictureName(const std::tm& when, int32_t copy);
 // Encodes width x height colours as FrameColors lays them out as a PNG and writes it into
 // `folder` under the first of `when`'s names that is free (nothing of that name, nor of that
 // name plus ".part"): made where no one sees it, then given the name once whole and on the
-// disk (platform/whole_file.h), never through a link. 1 with the path of the new file in *path; 0 with the
-// reason in *why, and no file of this write left behind. Nothing already in the folder is
-// touched either way.
+// disk (platform/whole_file.h), never through a link. 1 with the path of the new file in
+// *path; 0 with the reason in *why, and no file of this write left behind. Nothing already
+// in the folder is touched either way.
 int32_t WritePicture(const std::string& folder, const std::tm& when, const std::vector<uint8_t>& colors,
                      int32_t width, int32_t height, std::string* path, std::string* why);
 
