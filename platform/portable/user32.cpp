@@ -62,6 +62,8 @@ void ApplyGeometry(HWND window) {
     const POINT origin = ClientOrigin(window);
     SDL_SetWindowPosition(window->sdlWindow, origin.x, origin.y);
     SDL_SetWindowSize(window->sdlWindow, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+    window->sizeCheckDue = true;
+    window->sizeAskedAt = SDL_GetTicks();
 }
 
 void ApplyStyle(HWND window) {

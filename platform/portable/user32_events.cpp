@@ -128,6 +128,49 @@ void TakePlaceFromServer(HWND window, int x, int y) {
     if (LiveWindow(window)) TellOwnedWindows(window);
 }
 
+}  // namespace
+
+namespace portable {
+
+void TakeSizeFromServer(HWND window, int32_t width, int32_t height) {
+    if (window->fullScreenDisplay || window->minimized) return;
+    if (width == window->clientWidth && height == window->clientHeight) return;
+    // The user or the window manager resized it.
+    const RECT frame = FrameOf(window->style, window->exStyle);
+    window->clientWidth = width;
+    window->clientHeight = height;
+    window->windowRect.right = window->windowRect.left + frame.left + width + frame.right;
+    window->windowRect.bottom = window->windowRect.top + frame.top + height + frame.bottom;
+    window->needsPaint = true;
+    SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+    if (LiveWindow(window)) TellOwnedWindows(window);
+}
+
+void SettleWindowSizes() {
+    // Long enough for any window manager at work to have answered a request; a manager that
+    // gives the window another size (a tiling one) has by then said so in the window itself.
+    constexpr uint32_t ANSWER_MS = 500;
+    const uint32_t now = SDL_GetTicks();
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !window->sdlWindow) continue;
+        if (now - window->sizeAskedAt < ANSWER_MS) continue;
+        window->sizeCheckDue = false;
+        int width = 0, height = 0;
+        if (window->fullScreenDisplay || !WindowManagerPresent(window->sdlWindow) ||
+            !ClientSizeNow(window->sdlWindow, &width, &height))
+            continue;
+        if (width == window->clientWidth && height == window->clientHeight) continue;
+        // SDL keeps the size it asked for: its surface takes the size the window has.
+        SDL_SetWindowSize(window->sdlWindow, width, height);
+        TakeSizeFromServer(window, width, height);
+    }
+}
+
+}  // namespace portable
+
+namespace {
+
 void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
     PortableLayer& layer = Layer();
     switch (event.event) {
@@ -141,19 +184,7 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
         window->needsPaint = true;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!window->fullScreenDisplay && !window->minimized &&
-            (event.data1 != window->clientWidth || event.data2 != window->clientHeight)) {
-            // The user or the window manager resized it.
-            const RECT frame = FrameOf(window->style, window->exStyle);
-            window->clientWidth = event.data1;
-            window->clientHeight = event.data2;
-            window->windowRect.right = window->windowRect.left + frame.left + event.data1 + frame.right;
-            window->windowRect.bottom = window->windowRect.top + frame.top + event.data2 + frame.bottom;
-            window->needsPaint = true;
-            SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                         MAKELPARAM(event.data1, event.data2));
-            if (LiveWindow(window)) TellOwnedWindows(window);
-        }
+        TakeSizeFromServer(window, event.data1, event.data2);
         break;
     case SDL_WINDOWEVENT_MOVED:
         if (!window->fullScreenDisplay) TakePlaceFromServer(window, event.data1, event.data2);
@@ -288,6 +319,7 @@ void PumpEvents(bool wait) {
     UpdateAppActivation();
     FollowServerKeyboardFocus();
     SettleFullScreenState();
+    SettleWindowSizes();
     FreeDestroyedWindows();
     ReportLostWindows();
 }

@@ -166,6 +166,16 @@ bool ClientPlaceNow(SDL_Window* window, int* x, int* y) {
     return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
 }
 
+bool ClientSizeNow(SDL_Window* window, int* width, int* height) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
 unsigned long FrameChangedIn(const void* systemMessage) {
     const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
     if (!message || message->subsystem != SDL_SYSWM_X11) return 0;

@@ -96,6 +96,9 @@ hot() { "$probe" hot "$main"; }
 spread_below() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$n" -gt 20 ] && awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s < l) }'; }
 middle_empty() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -eq 0 ]; }
 middle_lit() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$middle" -ge 20 ]; }
+# Under a tiling window manager the picture lies in a tile of another size: the keys' effects
+# are checked where the picture is the window.
+if [ "$tiling" -eq 0 ]; then
 spread_above() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s > l) }'; }
 # Enter: the whole swarm leaves one point as one body, within half the spread it had (first
 # spread out, should an event of its own have gathered it). The fire its trails left behind
@@ -111,6 +114,7 @@ wait_until "the middle of the picture never went dark before Backspace: $(hot)" 
 xdotool key BackSpace
 wait_until "Backspace did not release the swarm from the middle: $(hot)" middle_lit
 echo "Backspace: from the middle ($(hot))"
+fi
 
 read -r home_x home_y home_w home_h < <(frame "$main")
 home_size=$(size_of "$main")

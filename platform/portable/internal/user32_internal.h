@@ -60,6 +60,9 @@ struct HWND__ {
     // Under a window manager: whether it has yet shown the full-screen state (or its end)
     // asked last, when that was asked, and how many times.
     bool fullScreenSettled = true;
+    // A size the layer asked for, and when: a window manager may give another one.
+    bool sizeCheckDue = false;
+    uint32_t sizeAskedAt = 0;
     uint32_t fullScreenAskedAt = 0;
     int32_t fullScreenAsks = 0;
 
@@ -100,6 +103,12 @@ RECT ScreenFrame(HWND window);
 // manager publishes it), else the whole desktop.
 RECT WorkAreaNear(HWND window);
 
+// The window's client area has this size now (the user or the window manager resized it):
+// the record follows and the window hears WM_SIZE; what lies beside it follows.
+void TakeSizeFromServer(HWND window, int32_t width, int32_t height);
+// Half a second after the layer asked a window manager for a window's size, takes the size
+// the window has if the manager gave another (a tiling one does); called after every pump.
+void SettleWindowSizes();
 // Reads SDL's events into messages; with wait, blocks until at least one arrives. Called by
 // the message calls and by the dialog while it waits.
 void PumpEvents(bool wait);

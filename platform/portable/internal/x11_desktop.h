@@ -43,6 +43,9 @@ bool AskForFullScreenState(SDL_Window* window, bool fullScreen);
 // arrive after a later one: the server's answer is the place as it is.
 bool ClientPlaceNow(SDL_Window* window, int* x, int* y);
 
+// The size the window's client area has now, asked of the server; false off X11.
+bool ClientSizeNow(SDL_Window* window, int* width, int* height);
+
 // The X window whose frame the window manager changed, when the event (an SDL_SYSWMEVENT's
 // message) says so through _NET_FRAME_EXTENTS; 0 for any other event.
 unsigned long FrameChangedIn(const void* systemMessage);
