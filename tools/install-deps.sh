@@ -25,7 +25,8 @@ checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db lib
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
 desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 dbus"
-windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev"
+# fonts-wine: Wine's Marlett, which draws the dialog's close box (without it, an "r").
+windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev fonts-wine"
 
 case "$want" in
   core) pkgs="$core" ;;
