@@ -6,6 +6,9 @@ set -euo pipefail
 
 program=$1
 . "$(dirname "$0")/e2e_lib.sh"
+# In the sanitizer tree the leak checker lists the suppressions it used (D-Bus's one lasting
+# allocation) after the program's line; a real leak is still reported.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 
 # A display number with no server: one past the highest socket there is.
 free=$(ls /tmp/.X11-unix 2>/dev/null | tr -dc '0-9\n' | sort -n | tail -1)
