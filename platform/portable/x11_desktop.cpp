@@ -105,7 +105,10 @@ bool WorkArea(SDL_Window* window, RECT* area) {
     return true;
 }
 
-bool AskForActivation(SDL_Window* window) {
+namespace {
+
+// Sends the window manager an EWMH request about the window: a client message to the root.
+bool AskManager(SDL_Window* window, const char* request, long first, long second, long fourth) {
     if (!WindowManagerPresent(window)) return false;
     Display* display = nullptr;
     Window xwindow = 0;
@@ -113,14 +116,21 @@ bool AskForActivation(SDL_Window* window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.message_type = XInternAtom(display, request, False);
     event.xclient.format = 32;
-    // From an application, with the time of the key or click that led to it.
-    event.xclient.data.l[0] = 1;
-    event.xclient.data.l[1] = static_cast<long>(lastUserTime ? lastUserTime : CurrentTime);
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    event.xclient.data.l[3] = fourth;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
     return true;
+}
+
+}  // namespace
+
+bool AskForActivation(SDL_Window* window) {
+    // From an application (1), with the time of the key or click that led to it.
+    return AskManager(window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(lastUserTime ? lastUserTime : CurrentTime), 0);
 }
 
 void NoteUserTime(const void* systemMessage) {
@@ -142,21 +152,12 @@ bool FullScreenStateOf(SDL_Window* window) {
 }
 
 bool AskForFullScreenState(SDL_Window* window, bool fullScreen) {
-    if (!WindowManagerPresent(window)) return false;
     Display* display = nullptr;
     Window xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = fullScreen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-    event.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
-    return true;
+    // Add (1) or remove (0) the state, asked from an application (1).
+    const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    return AskManager(window, "_NET_WM_STATE", fullScreen ? 1 : 0, static_cast<long>(state), 1);
 }
 
 bool ClientPlaceNow(SDL_Window* window, int* x, int* y) {
