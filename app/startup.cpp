@@ -6,18 +6,36 @@
 #include "sim/events.h"
 #include "sim/frame_step.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "support/palette.h"
 
-int32_t StartProgram(HINSTANCE instance) {
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace {
+
+void SayStartUpStopped(const std::string& why) {
+    OutputDebugStringA(("Cinderwick: start-up stopped: " + why + "\n").c_str());
+}
+
+int32_t StartUp(HINSTANCE instance) {
+    // The frame's workers start before anything is shown, not at the first frame: a system
+    // with no thread or memory left for one then stops the start-up with the reason.
+    std::error_code failure;
+    if (!SetRoundThreads(DefaultRoundThreads(), &failure)) {
+        SayStartUpStopped("a worker thread could not be started: " + failure.message());
+        return 0;
+    }
     InitCommonControls();
     simWidth = resolutionTable[resolutionIndex].width;
     simHeight = resolutionTable[resolutionIndex].height;
     if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
         return 0;
     if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) {
-        OutputDebugStringA("Cinderwick: start-up stopped: the first display mode could not be set\n");
+        SayStartUpStopped("the first display mode could not be set");
         return 0;
     }
     // A missing dialog is not fatal: the program then runs without its controls.
@@ -31,6 +49,19 @@ int32_t StartProgram(HINSTANCE instance) {
     const int32_t now = static_cast<int32_t>(calendarClock());
     currentTime = lastTime = startTime = now;
     return 1;
+}
+
+}  // namespace
+
+int32_t StartProgram(HINSTANCE instance) {
+    // Memory that cannot be had while the windows and the dialog are made ends the start-up
+    // as the other failures do; a program that is not started has nothing to keep.
+    try {
+        return StartUp(instance);
+    } catch (const std::bad_alloc&) {
+        SayStartUpStopped("out of memory");
+        return 0;
+    }
 }
 
 int RunMainLoop() {

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/platform.h"
@@ -93,15 +95,27 @@ public:
         for (int32_t i = 0; i < started_; ++i) workers_[i].join();
     }
 
-    void SetThreads(int32_t threads) {
+    bool SetThreads(int32_t threads, std::error_code* failure) {
         threads = threads < 1 ? 1 : threads > MAX_THREADS ? MAX_THREADS : threads;
         std::lock_guard<std::mutex> hold(mutex_);
-        for (; started_ < threads - 1; ++started_) workers_[started_] = std::thread([this, i = started_] { Work(i + 1); });
-        threads_ = threads;
+        // A thread that cannot start throws (its stack or its record cannot be had): the
+        // rounds are then shared by those that did.
+        std::error_code error;
+        try {
+            for (; started_ < threads - 1; ++started_)
+                workers_[started_] = std::thread([this, i = started_] { Work(i + 1); });
+        } catch (const std::system_error& e) {
+            error = e.code();
+        } catch (const std::bad_alloc&) {
+            error = std::make_error_code(std::errc::not_enough_memory);
+        }
+        threads_ = threads < started_ + 1 ? threads : started_ + 1;
+        if (error && failure != nullptr) *failure = error;
+        return !error;
     }
 
     int32_t Threads() {
-        if (threads_ == 0) SetThreads(DefaultRoundThreads());
+        if (threads_ == 0) SetThreads(DefaultRoundThreads(), nullptr);
         return threads_;
     }
 
@@ -268,7 +282,7 @@ void RunRound(const RoundJob& job, int32_t firstItems, int32_t secondItems, int3
     ThePool().Run(job, firstItems, secondItems, threads);
 }
 
-void SetRoundThreads(int32_t threads) { ThePool().SetThreads(threads); }
+bool SetRoundThreads(int32_t threads, std::error_code* failure) { return ThePool().SetThreads(threads, failure); }
 
 int32_t RoundThreads() { return ThePool().Threads(); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <system_error>
 
 // The most threads that can share a round, the caller included.
 constexpr int32_t MAX_ROUND_THREADS = 16;
@@ -40,10 +41,12 @@ void RunRound(const RoundJob& job, int32_t firstItems, int32_t secondItems, int3
 
 // How many threads share a round, the caller included: 1 to MAX_ROUND_THREADS (others
 // are clamped). Starts the workers that are missing; fewer threads leave the rest asleep.
-// The default, taken on first use, is DefaultRoundThreads(). Tests set it to compare
-// thread counts; benchmarks set it before pinning themselves to one core, since workers
-// keep the cores they were started with.
-void SetRoundThreads(int32_t threads);
+// The default, taken on first use, is DefaultRoundThreads(). The program sets it at
+// start-up, tests to compare thread counts; benchmarks set it before pinning themselves to
+// one core, since workers keep the cores they were started with. False when a worker
+// cannot be started (the system has no thread or no memory left for it): the threads that
+// run share the rounds from then on, and *failure (when not null) says why.
+bool SetRoundThreads(int32_t threads, std::error_code* failure = nullptr);
 int32_t RoundThreads();
 
 // The cores this process may run on now (its affinity mask, not the machine's core
