@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app.h"
 #include "app/resource.h"
@@ -15,8 +20,10 @@
 #include "sim/clock.h"
 #include "sim/frame_step.h"
 #include "sim/random.h"
+#include "sim/round_pool.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
+#include "tests/alloc_counter.h"
 #include "tests/app_test_display.h"
 #include "support/palette.h"
 
@@ -326,6 +333,74 @@ TEST(StartUpFailure, NoBackBufferEndsStartUpWithAReason) {
     }
     mainWindow = controlDialog = nullptr;
     ResetProgramState();
+}
+
+// The child's variable: the allocation its start-up makes fail.
+constexpr const char* FAILING_ALLOCATION_VARIABLE = "CINDER_TEST_FAILING_ALLOCATION";
+
+// Start-up as the program runs it, in a new process of this test binary running this test
+// alone (a fork alone would inherit this process's worker threads' locks half-held), its
+// `failing`-th allocation made to fail. Returns how it went, 0 stopped, 1 started, 2
+// started having made fewer allocations than `failing`, with what it wrote on standard
+// error in *output. A start-up that fails ends the program, so the child ends there too.
+int StartInChild(int failing, std::string* output) {
+    const std::string filter = std::string("--gtest_filter=") +
+                               ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string variable = std::string(FAILING_ALLOCATION_VARIABLE) + "=" + std::to_string(failing);
+    char* arguments[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Between fork and exec only calls that take no lock.
+        dup2(pipeEnds[1], 2);
+        const int nothing = open("/dev/null", O_WRONLY);
+        if (nothing >= 0) dup2(nothing, 1);
+        putenv(const_cast<char*>(variable.c_str()));
+        execv(arguments[0], arguments);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    output->clear();
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Start-up in which one allocation fails, each of its allocations in turn: it stops with
+// one line saying so instead of ending in an uncaught std::bad_alloc. The turns end with
+// the first start-up that makes fewer allocations than the one to fail.
+TEST(StartUpFailure, AnAllocationThatFailsEndsStartUpWithAReason) {
+    if (const char* failing = std::getenv(FAILING_ALLOCATION_VARIABLE)) {  // the child
+        UseTestDisplay();
+        ResetProgramState();
+        failingAllocation = std::atoi(failing);
+        countingAllocations = true;
+        const int32_t started = StartProgram(nullptr);
+        countingAllocations = false;
+        std::fflush(stderr);
+        std::_Exit(started == 0 ? 0 : allocationsCounted < failingAllocation ? 2 : 1);
+    }
+    int failing = 1;
+    std::string output;
+    for (; failing < 100000; ++failing) {
+        const int outcome = StartInChild(failing, &output);
+        if (outcome == 2) break;
+        EXPECT_EQ(outcome, 0) << "allocation " << failing << " failed: " << output;
+        // The first allocations are the workers' records: then a worker cannot start.
+        EXPECT_TRUE(output == "Cinderwick: start-up stopped: out of memory\n" ||
+                    output == "Cinderwick: start-up stopped: a worker thread could not be started: "
+                              "Cannot allocate memory\n")
+            << "allocation " << failing << ": " << output;
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(output, "") << "a start-up that has all it asks for";
+    EXPECT_GT(failing, 1) << "start-up allocates nothing that could fail";
 }
 
 }  // namespace
