@@ -9,7 +9,8 @@ want=${1:-all}
 # own calls to Xlib and its full-screen hand-over through shared memory (MIT-SHM);
 # libxfixes-dev and libxrandr-dev: the signal test's probe reads the cursor and the screen's
 # modes. (libsdl2-dev brings all four today; they are named so that nothing leans on that.)
-core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation libstb-dev xdg-user-dirs libx11-dev libxext-dev libxfixes-dev libxrandr-dev"
+# dbus-daemon: dbus-run-session, a session bus of their own for the tests of the live program.
+core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libpng-dev libgif-dev libmd-dev xvfb x11-utils xdotool imagemagick fonts-liberation libstb-dev xdg-user-dirs libx11-dev libxext-dev libxfixes-dev libxrandr-dev dbus-daemon"
 # libx11-dev and libxfixes-dev: the screen tool of the Wine runs of the program.
 # qemu-user: the tests run again on emulated lesser CPUs (SSE2 only, no AVX, no AVX-512).
 # clang-14 and libclang-rt-14-dev: the fuzz targets (libFuzzer, ASan, UBSan); time: the

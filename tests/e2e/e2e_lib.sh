@@ -1,6 +1,8 @@
 # e2e_lib.sh -- what the live end-to-end scripts share: a work folder, the program's process,
 # the cleanup of both and of their Xvfb, and a failure that shows the program's log.
-# Sourced by the scripts after they read their arguments; sets work and app_pid.
+# Sourced by the scripts after they read their arguments; sets work and app_pid. Each
+# script runs on a session bus of its own (session_bus.sh).
+. "$(dirname "${BASH_SOURCE[0]}")/session_bus.sh"
 work=$(mktemp -d)
 app_pid=""
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"

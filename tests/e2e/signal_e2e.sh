@@ -2,7 +2,9 @@
 # signal_e2e.sh -- SIGTERM and SIGINT to the real program in full screen: each ends it soon,
 # by that signal (exit status 128 + N), and the X server has everything back afterwards: no
 # window of the program, the screen at its size and mode showing the root's own pixels, the
-# root's cursor, and the keyboard and the pointer free for another client to grab.
+# root's cursor, and the keyboard and the pointer free for another client to grab. Only the
+# program's own X clients are counted (by its process id), on a session bus of the test's
+# own: a window another client keeps is none of the program's.
 # Usage: signal_e2e.sh PATH-TO-cinderwick PATH-TO-x_grab_probe
 #
 # The program catches neither signal (the portable layer turns SDL's handlers off), and it
@@ -23,7 +25,7 @@ set -euo pipefail
 program=$1
 probe=$2
 . "$(dirname "$0")/e2e_lib.sh"
-require_tools Xvfb xdotool xwininfo
+require_tools Xvfb xdotool xwininfo xrestop
 export SDL_VIDEODRIVER=x11
 holder_pid=""
 signal_cleanup() {
@@ -51,7 +53,21 @@ geometry_of() {  # id -> "x y width height map-state"
     /Width:/ {w=$2} /Height:/ {h=$2} /Map State:/ {m=$3} END {print x, y, w, h, m}'
 }
 find_main() { wait_for_window Cinderwick; }
-root_children() { xwininfo -root -children | grep -E '^ +[0-9]+ child'; }
+# The X clients of a process, as "resource-base resource-mask" lines (xrestop; the program
+# has a second connection while full screen is set).
+clients_of() {
+  xrestop -b -m 1 2>/dev/null </dev/null | awk -v pid="$1" '
+    /^[0-9]+ - / { mine = ($0 ~ "PID: *" pid " *\\)") }
+    mine && /res_base/ { base = $3 } mine && /res_mask/ { print base, $3 }'
+}
+# The windows anywhere in the tree whose ids belong to the client of that base and mask.
+windows_of_client() {
+  local id
+  for id in $(xwininfo -root -tree | grep -oE '^ +0x[0-9a-f]+'); do
+    [ $((id & ~$2)) -eq $(($1)) ] && echo "$id"
+  done
+  return 0
+}
 # The SysV shared memory segments a process created, as "id perms" (perms in octal).
 segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid {print $2, $3}' /proc/sysvipc/shm; }
 # Whether bit N-1 of a mask in /proc/PID/status (SigIgn, SigCgt, ...) is set.
@@ -71,12 +87,12 @@ for signal in TERM INT; do
   mode_before=$("$probe" mode) || fail "the probe cannot read the screen's mode"
   screen_before=$("$probe" screen) || fail "the probe cannot read the root window's pixels"
   cursor_before=$("$probe" cursor) || fail "the root's cursor is blank before the program ran: $cursor_before"
-  children_before=$(root_children)
 
   # The probe can fail: while another client holds both grabs it gets neither.
   "$probe" hold >"$work/hold.out" 2>&1 &
   holder_pid=$!
-  for _ in $(seq 50); do [ -s "$work/hold.out" ] && break; sleep 0.1; done
+  # Its line says what it got; on a busy machine it may be long in coming.
+  while [ "$(wc -l <"$work/hold.out")" -eq 0 ] && kill -0 "$holder_pid" 2>/dev/null; do sleep 0.1; done
   grep -q '^keyboard=GrabSuccess pointer=GrabSuccess$' "$work/hold.out" ||
     fail "the holding probe got no grabs: $(cat "$work/hold.out")"
   refused=$("$probe" grab) && fail "the probe grabbed what another client held: $refused"
@@ -126,8 +142,13 @@ for signal in TERM INT; do
       shared=$((shared + 1))
     done < <(segments_of "$app_pid")
   fi
+  clients=$(clients_of "$app_pid")
+  [ -n "$clients" ] || fail "no X client of process $app_pid"
+  windows=$(while read -r base mask; do windows_of_client "$base" "$mask"; done <<<"$clients")
+  [ -n "$windows" ] || fail "no window of the program's X clients ($clients)"
   echo "SIG$signal: full screen ${screen_size}, cursor hidden ($cursor_during), probe's grabs:" \
-    "$grabs_during, $shared shared memory segments marked for removal"
+    "$grabs_during, $shared shared memory segments marked for removal," \
+    "$(wc -l <<<"$clients") X clients with $(wc -w <<<"$windows") windows"
 
   kill -s "$signal" "$app_pid"
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -139,10 +160,13 @@ for signal in TERM INT; do
   [ "$status" -eq $((128 + number)) ] ||
     fail "after SIG$signal the program ended with status $status, not $((128 + number))"
 
-  # The server frees a closed client's resources all at once; its windows going is the sign.
-  for _ in $(seq 50); do [ "$(root_children)" = "$children_before" ] && break; sleep 0.1; done
-  [ "$(root_children)" = "$children_before" ] ||
-    fail "windows are left after SIG$signal: $(xwininfo -root -tree | head -20)"
+  # The server frees a closed client's resources all at once, when it sees the connection
+  # closed: the clients of the program's process leaving the list are the sign.
+  for _ in $(seq 50); do [ -z "$(clients_of "$ended_pid")" ] && break; sleep 0.1; done
+  [ -z "$(clients_of "$ended_pid")" ] || fail "X clients of the program are still connected after SIG$signal"
+  for id in $windows; do
+    xwininfo -id "$id" >/dev/null 2>&1 && fail "window $id of the program is left after SIG$signal"
+  done
   left=$(xdotool search --name 'Cinderwick' 2>/dev/null) && fail "a window of the program is left after SIG$signal: $left"
   root=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
   [ "$root" = "$screen_size" ] || fail "the root window is $root after SIG$signal, not $screen_size"
