@@ -18,6 +18,32 @@ live_start_time=$(date +%s)
 live_lost_f12=0
 live_actions=0
 
+# Statistics lines so far, one every ten drawn frames: the clock the waits below go by. The
+# program takes its input between frames and applies a mode change at the next one, so
+# what it has not done some frames after an action it will not do; a busy machine only
+# makes the frames, and the waits, longer. From live_log, or under Wine from e2e-lib.sh.
+live_stat_lines() {
+    if [ -n "${live_log:-}" ]; then grep -c '^Average burn in' "$live_log" || true; else e2e_stat_lines; fi
+}
+
+# Waits for N more statistics lines than there are now; fails when the program ends, or
+# draws none for 60 s.
+live_wait_frames() {
+    local want last now idle=0
+    last=$(live_stat_lines)
+    want=$((last + $1))
+    while now=$(live_stat_lines) && [ "$now" -lt "$want" ]; do
+        kill -0 "$live_pid" 2>/dev/null || live_fail "the program ended (step $live_actions)"
+        if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
+        [ "$idle" -lt 600 ] || live_fail "the program drew nothing for 60 s (step $live_actions)"
+        sleep 0.1
+    done
+}
+
+# How many statistics lines the program may write after an action before the action is
+# taken for lost: a hundred frames.
+LIVE_LOST_AFTER_LINES=10
+
 # The window ids now (start-up and mode changes may make new X windows).
 live_find_windows() {
     local tries
@@ -98,20 +124,24 @@ live_type() {
 }
 
 # F12 on the fire window until its size says it changed (a press can be lost while the
-# focus moves); the presses that were lost are counted.
+# focus moves); a press is lost when LIVE_LOST_AFTER_LINES statistics lines came after it
+# and no change, and the lost ones are counted. Returns two statistics lines after the
+# change, once the change (and the dialog's coming back beside the window) is through.
 live_toggle_full_screen() {
-    local before after tries
+    local before after tries start
     live_find_windows
     before=$(live_size "$live_main")
     for tries in 1 2 3 4 5; do
-        [ -n "${LIVE_TYPED_KEYS:-}" ] || xdotool windowfocus --sync "$live_main" 2>/dev/null || true
-        sleep 0.2
+        # The layer takes the server's focus at its next pump of events.
+        [ -n "${LIVE_TYPED_KEYS:-}" ] || { xdotool windowfocus --sync "$live_main" 2>/dev/null && live_wait_frames 1; } || true
+        start=$(live_stat_lines)
         live_keys "$live_main" F12
-        for _ in $(seq 30); do
-            sleep 0.1
+        while :; do
             live_find_windows
             after=$(live_size "$live_main")
-            [ "$after" != "$before" ] && return 0
+            [ "$after" != "$before" ] && { live_wait_frames 2; return 0; }
+            [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ] || break
+            sleep 0.1
         done
         live_lost_f12=$((live_lost_f12 + 1))
     done
@@ -132,10 +162,10 @@ live_dialog_origin() {
 # A click at a point of the dialog's client area, with the keyboard focus given to the
 # dialog first, as a user's first click gives it.
 live_dialog_click() {
-    local tries
+    local start
     # The dialog comes back a moment after the fire window leaves full screen.
-    for tries in $(seq 50); do
-        [ -n "$live_dialog" ] && break
+    start=$(live_stat_lines)
+    while [ -z "$live_dialog" ] && [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ]; do
         sleep 0.1
         live_find_windows
     done
@@ -145,7 +175,8 @@ live_dialog_click() {
     [ -n "${LIVE_TYPED_KEYS:-}" ] && { xdotool windowraise "$live_dialog" 2>/dev/null || true; sleep 0.2; }
     live_dialog_origin
     xdotool mousemove --window "$live_dialog" $((live_ox + $1)) $((live_oy + $2)) click 1
-    sleep 0.15
+    # Taken and drawn (a list opened by it shows its rows) before the next action.
+    live_wait_frames 1
 }
 
 # The dialog's client size, and its controls' centres in its client area (the template's
@@ -160,21 +191,27 @@ live_set_particles() {
     live_dialog_click "$PARTICLES_X" "$PARTICLES_Y"
     live_keys "$live_dialog" End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
     live_type "$live_dialog" "$1"
-    sleep 0.2
+    live_wait_frames 1
 }
 
 # The resolutions of the dialog's list, by row.
 RESOLUTIONS="320x240 640x480 800x600 1024x768 1152x864 1280x1024 1600x1200"
 live_resolution_changes=0 live_resolution_misses=0
-# Waits up to 5 s for the fire window to take the size of resolution ROW; counts a miss
-# when it does not (the largest two do not fit the screen and are not waited for).
+# Waits for the fire window to take the size of resolution ROW (every row: those larger than
+# the screen too), then for two statistics lines more, once the dialog is placed beside
+# the window again: the next action must not race with a change still in flight. Counts a
+# miss when LIVE_LOST_AFTER_LINES statistics lines came and not the size.
 live_expect_resolution() {
-    local want
+    local want start
     want=$(echo "$RESOLUTIONS" | cut -d' ' -f$(($1 + 1)))
-    [ "$1" -le 4 ] || return 0
-    for _ in $(seq 50); do
+    start=$(live_stat_lines)
+    while [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ]; do
         live_find_windows
-        [ "$(live_size "$live_main")" = "$want" ] && { live_resolution_changes=$((live_resolution_changes + 1)); return 0; }
+        if [ "$(live_size "$live_main")" = "$want" ]; then
+            live_resolution_changes=$((live_resolution_changes + 1))
+            live_wait_frames 2
+            return 0
+        fi
         sleep 0.1
     done
     live_resolution_misses=$((live_resolution_misses + 1))

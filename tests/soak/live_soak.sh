@@ -32,8 +32,8 @@ live_log="$live_work/app.log"
 "$program" >"$live_log" 2>&1 &
 live_pid=$!
 live_x_pid=$live_pid
-sleep 2
 live_find_windows
+live_wait_frames 2
 
 # A row of one of the dialog's drop-down lists: the face opened, the row clicked (which
 # closes the list and makes it act). The lists' faces are 21 pixels high, rows 13.
@@ -66,7 +66,7 @@ while [ $(($(date +%s) - live_start_time)) -lt "$seconds" ]; do
     if [ $((round % 6)) -eq 0 ]; then
         live_choose_row "$SCHEME_FACE_Y" "$SCHEME_LIST_TOP" 0
         live_set_particles 300
-        sleep 1
+        live_wait_frames 3  # the fire rises in the scheme chosen
         live_find_windows
         share=$(live_flame_share "$live_main")
         live_more_than "$share" 0.01 || live_fail "no fire after $(($(date +%s) - live_start_time)) s (flame share $share)"
@@ -84,7 +84,7 @@ done
 
 # The end: the fire burns, Escape ends the program with exit code 0.
 live_choose_row "$SCHEME_FACE_Y" "$SCHEME_LIST_TOP" 0
-sleep 1
+live_wait_frames 3
 share=$(live_flame_share "$live_main")
 live_more_than "$share" 0.01 || live_fail "no fire at the end (flame share $share)"
 frames=$(($(grep -c '^Average burn in' "$live_log") * 10))
