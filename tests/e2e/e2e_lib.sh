@@ -22,6 +22,37 @@ require_tools() {
   done
 }
 
+# Statistics lines in the program's log so far, one every ten drawn frames.
+drawn() {
+  local lines
+  lines=$(grep -c '^Average burn in' "$work/app.log" 2>/dev/null) || true
+  echo "${lines:-0}"
+}
+
+# Runs COMMAND... every 0.1 s until it succeeds. Gives up (1) once the program has drawn
+# LINES statistics lines more without it (it takes its input between frames and applies a
+# change at the next one, so what has not come by then is lost), ends, or draws none for
+# 30 s. The waits go by the program's frames, not by the clock: a busy machine only makes
+# them longer.
+wait_until() {
+  local lines=$1 start last now idle=0
+  shift
+  start=$(drawn) last=$start
+  until "$@"; do
+    now=$(drawn)
+    [ "$now" -lt $((start + lines)) ] || return 1
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
+    [ "$idle" -lt 300 ] || return 1
+    sleep 0.1
+  done
+}
+
+# Waits until the log holds N statistics lines more than FROM (default: now): the program
+# has taken the input sent before and drawn on. 1 as wait_until gives up.
+has_lines() { [ "$(drawn)" -ge "$1" ]; }
+wait_for_frames() { wait_until 1000000000 has_lines $((${2:-$(drawn)} + $1)); }
+
 # The id of the visible window with exactly that name, waited for up to 10 s; fails (1) at
 # once when the program has ended.
 wait_for_window() {

@@ -24,16 +24,14 @@ start_program() {
   }
 }
 
-# Statistics lines come every ten drawn frames: more of them means it draws on.
-drawn() { grep -c '^Average burn in' "$work/app.log" || true; }
-
 start_program
 for size in "1 1" "0 0" "8000 8000" "640 480"; do
   before=$(drawn)
   xdotool windowsize "$main" $size 2>/dev/null || true
-  for _ in $(seq 50); do [ "$(drawn)" -gt "$((before + 1))" ] && break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the window became $size"
-  [ "$(drawn)" -gt "$((before + 1))" ] || fail "no frames drawn after the window became $size"
+  wait_for_frames 2 "$before" || {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the window became $size"
+    fail "no frames drawn after the window became $size"
+  }
 done
 xdotool key --window "$main" Escape 2>/dev/null || true
 status=0

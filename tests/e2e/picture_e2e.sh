@@ -22,27 +22,18 @@ export SDL_VIDEODRIVER=x11
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-main=""
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Cinderwick$' 2>/dev/null | head -1) || true
-  [ -n "$main" ] && break
+main=$(wait_for_window Cinderwick) || {
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$main" ] || fail "no window \"Cinderwick\""
-for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
-sleep 2  # the fire rises; start-up may replace the first window while it sets the mode
-main=$(xdotool search --onlyvisible --name '^Cinderwick$' | head -1)
+  fail "no window \"Cinderwick\""
+}
+# The fire rises; start-up may replace the first window while it sets the mode.
+wait_for_frames 12 0 || fail "the program drew too little"
+main=$(wait_for_window Cinderwick) || fail "the window \"Cinderwick\" went away"
 xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 
-# Waits up to 5 s for the pictures folder to hold $1 PNG files.
-wait_for_pictures() {
-  for _ in $(seq 50); do
-    [ "$(find "$pictures" -name '*.png' 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# Waits for the pictures folder to hold $1 PNG files (given up after 100 frames without).
+holds_pictures() { [ "$(find "$pictures" -name '*.png' 2>/dev/null | wc -l)" -eq "$1" ]; }
+wait_for_pictures() { wait_until 10 holds_pictures "$1"; }
 
 xdotool key --window "$main" F11
 wait_for_pictures 1 || fail "no picture in $pictures after F11"
@@ -66,9 +57,7 @@ wait_for_pictures 2 || fail "a held F11 kept $(find "$pictures" -name '*.png' | 
 [ -z "$(find "$pictures" -name '*.part')" ] || fail "a partial file was left behind"
 
 # The program draws on, and Escape still ends it with exit code 0.
-lines=$(grep -c '^Average burn in' "$work/app.log")
-sleep 1
-[ "$(grep -c '^Average burn in' "$work/app.log")" -gt "$lines" ] || fail "no frames drawn after the pictures"
+wait_for_frames 2 || fail "no frames drawn after the pictures"
 xdotool key --window "$main" Escape 2>/dev/null || true  # its release may find the window gone
 status=""
 for _ in $(seq 50); do

@@ -23,29 +23,28 @@ flame_share() {
   convert "$work/shot.png" -fx '(r > 0.6 && b < 0.2 && g < r) ? 1 : 0' -format '%[fx:mean]' info:
 }
 checksum() { timeout 20 import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-# Waits up to 5 s for a window to take a size; prints the size it has in the end.
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+has_size() { [ "$(size_of "$1")" = "$2" ]; }
+# Waits for a window to take a size (given up after 100 frames without it); prints the size
+# it has in the end.
 wait_for_geometry() {
-  local geometry=""
-  for _ in $(seq 50); do
-    geometry=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-    [ "$geometry" = "$2" ] && break
-    sleep 0.1
-  done
-  echo "$geometry"
-  [ "$geometry" = "$2" ]
+  wait_until 10 has_size "$1" "$2"
+  local status=$?
+  size_of "$1"
+  return $status
 }
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 wait_for_window "Cinderwick" >/dev/null || fail "no window \"Cinderwick\""
 wait_for_window "Cinderwick Controls - Have Fun!" >/dev/null || fail "no dialog \"Cinderwick Controls - Have Fun!\""
 
-for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
+wait_for_frames 1 0 || fail "the program drew nothing"
 grep -q '^Average burn in .* ms, fire kindle in .* ms, particles in .* ms, blit in .* ms\.$' "$work/app.log" ||
   fail "no statistics line on standard error"
 
 # Start-up may replace the first X windows while it sets the display mode: take the ids
-# once the frames run.
-sleep 2
+# once the frames run, and the fire has risen.
+wait_for_frames 12 || fail "the program stopped drawing"
 main=$(wait_for_window "Cinderwick") || fail "the window \"Cinderwick\" went away"
 dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "the dialog went away"
 echo "windows: main $main, dialog $dialog"
@@ -60,19 +59,19 @@ xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 before=$(checksum "$main")
 for key in space Return BackSpace; do
   xdotool key --window "$main" "$key"
-  sleep 0.5
+  wait_for_frames 2 || fail "the program stopped drawing after $key"
   after=$(checksum "$main")
   [ "$after" != "$before" ] || fail "the picture did not change after $key"
   before=$after
 done
 xdotool mousemove --window "$main" 320 240 click 3
-sleep 0.5
+wait_for_frames 2 || fail "the program stopped drawing after a right click"
 [ "$(checksum "$main")" != "$before" ] || fail "the picture did not change after a right click"
 
 # F12: full screen hides the dialog and covers the display; F12 again brings both back.
 xdotool key --window "$main" F12
 geometry=$(wait_for_geometry "$main" 1280x1024) || fail "full screen did not cover the display (window $geometry)"
-sleep 0.5
+wait_for_frames 2 || fail "the program stopped drawing in full screen"
 xwininfo -id "$dialog" | grep -q 'IsUnMapped' || fail "the dialog stayed visible in full screen"
 share=$(flame_share "$main")
 more_than "$share" 0.005 || fail "full screen shows no fire (flame share $share)"
@@ -81,7 +80,7 @@ echo "full screen: $geometry, flame share $share"
 xdotool key --window "$main" F12
 geometry=$(wait_for_geometry "$main" 640x480) || fail "F12 again did not bring the 640 x 480 window back (window $geometry)"
 wait_for_window "Cinderwick Controls - Have Fun!" >/dev/null || fail "the dialog did not come back"
-sleep 1
+wait_for_frames 6 || fail "the program stopped drawing after full screen"
 share=$(flame_share "$main")
 more_than "$share" 0.01 || fail "the window shows no fire after full screen (flame share $share)"
 echo "windowed again: $geometry, flame share $share"
@@ -105,19 +104,16 @@ uncovered() {
     '$1 == a || $1 == b { print $1; exit }')
   [ "$first" = "$(printf '0x%x' "$dialog")" ]
 }
-dialog_mapped() {  # state -> waits up to 5 s for the dialog's map state
-  for _ in $(seq 50); do
-    xwininfo -id "$dialog" | grep -q "Map State: $1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-choose_resolution() {  # row -> waits for the window to take that row's size
+has_map_state() { xwininfo -id "$dialog" | grep -q "Map State: $1"; }
+dialog_mapped() { wait_until 10 has_map_state "$1"; }  # state -> waits for the dialog's map state
+# row size -> waits for the window to take that row's size, and for the dialog to be placed
+# beside it again (two statistics lines later)
+choose_resolution() {
   xdotool mousemove --window "$dialog" 80 26 click 1
-  sleep 0.5
+  wait_for_frames 1 || fail "the program stopped drawing with the list open"  # drawn open
   xdotool mousemove --window "$dialog" 80 $((38 + $1 * 13 + 6)) click 1
   wait_for_geometry "$main" "$2" >/dev/null || fail "row $1 of the list did not give a $2 window"
-  sleep 1
+  wait_for_frames 2 || fail "the program stopped drawing after the change to $2"
 }
 for change in "6 1600x1200" "2 800x600" "1 640x480"; do
   read -r row size <<<"$change"
@@ -135,7 +131,7 @@ for change in "6 1600x1200" "2 800x600" "1 640x480"; do
   dialog_mapped IsUnMapped || fail "F12 right after the change to $size was lost"
   xdotool key F12
   dialog_mapped IsViewable || fail "the second F12 after the change to $size was lost"
-  sleep 1
+  wait_for_frames 2 || fail "the program stopped drawing after F12 twice"
   # A display mode may leave the window with another X window: take the ids again.
   main=$(wait_for_window "Cinderwick") || fail "the window \"Cinderwick\" went away"
 done
@@ -149,9 +145,9 @@ for round in 1 2; do
   before=$(gravity_box)
   xdotool mousemove --window "$main" 100 100 mousedown 1 mousemove --window "$main" 200 150 \
     mousemove --window "$main" 250 200 mouseup 1
-  sleep 0.3
+  wait_for_frames 1 || fail "the program stopped drawing after a drag"
   xdotool mousemove --window "$dialog" 22 130 click 1
-  sleep 0.5
+  wait_for_frames 1 || fail "the program stopped drawing after a click on Gravity"
   [ "$(gravity_box)" != "$before" ] || fail "the click on Gravity after a drag in the fire window was lost (round $round)"
 done
 echo "the dialog stayed uncovered through three resolution changes; F12 and clicks after drags arrived"

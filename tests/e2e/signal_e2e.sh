@@ -42,12 +42,6 @@ env --default-signal=INT,TERM true 2>/dev/null || {
 }
 [ -x "$probe" ] || fail "no probe at $probe"
 
-# Statistics lines come every ten drawn frames: more of them means it draws on.
-drawn() { grep -c '^Average burn in' "$work/app.log" || true; }
-wait_for_frames() {  # waits up to 10 s for two more statistics lines than the count given
-  for _ in $(seq 100); do [ "$(drawn)" -gt "$(($1 + 1))" ] && return 0; sleep 0.1; done
-  return 1
-}
 geometry_of() {  # id -> "x y width height map-state"
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} /Map State:/ {m=$3} END {print x, y, w, h, m}'
@@ -105,7 +99,7 @@ for signal in TERM INT; do
   env --default-signal=INT,TERM "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   find_main >/dev/null || fail "no window \"Cinderwick\" (SIG$signal run)"
-  wait_for_frames 0 || fail "no frames drawn (SIG$signal run)"
+  wait_for_frames 2 0 || fail "no frames drawn (SIG$signal run)"
   [ "$(readlink "/proc/$app_pid/exe")" = "$(readlink -f "$program")" ] ||
     fail "process $app_pid is not the program but $(readlink "/proc/$app_pid/exe")"
   ! signal_in_mask "$app_pid" SigIgn "$number" || fail "the program started with SIG$signal ignored"
@@ -123,7 +117,7 @@ for signal in TERM INT; do
   done
   [ "$geometry" = "0 0 ${screen_size/x/ } IsViewable" ] ||
     fail "F12 did not cover the screen: window at $geometry (SIG$signal run)"
-  wait_for_frames "$(drawn)" || fail "no frames drawn in full screen (SIG$signal run)"
+  wait_for_frames 2 || fail "no frames drawn in full screen (SIG$signal run)"
 
   # In full screen: the screen covered, the cursor hidden, the display's mode as it was.
   mode_during=$("$probe" mode) || fail "the probe cannot read the screen's mode in full screen"

@@ -21,15 +21,6 @@ export SDL_VIDEODRIVER=x11
 [ "$(nproc)" -ge 2 ] || { echo "SKIP: one core to run on: the program starts no worker thread"; exit 77; }
 
 HEADROOM_KIB=65536
-drawn() { grep -c '^Average burn in' "$work/app.log" || true; }
-wait_for_frames() {  # waits up to 10 s for two statistics lines; fails at once when it ended
-  for _ in $(seq 100); do
-    [ "$(drawn)" -ge 2 ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # The exit status after Escape to the fire window, in quit_status (empty when the program
 # still runs 10 s on). Not to be called in $(...), whose subshell cannot wait for it.
 quit_program() {
@@ -52,7 +43,7 @@ start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 
 first_core=$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status | grep -o '^[0-9]*')
 taskset -c "$first_core" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for_frames || fail "no frames drawn on one core"
+wait_for_frames 2 0 || fail "no frames drawn on one core"
 peak=$(awk '/^VmPeak:/ {print $2}' "/proc/$app_pid/status")
 quit_program
 [ "$quit_status" = 0 ] || fail "Escape ended the program on one core with '$quit_status', not exit code 0"
@@ -66,7 +57,7 @@ while read -r stack outcome; do
   (ulimit -s "$stack" && ulimit -v "$limit" && exec "$program") >"$work/app.log" 2>&1 &
   app_pid=$!
   if [ "$outcome" = runs ]; then
-    wait_for_frames || fail "with $stack KiB thread stacks the program drew nothing"
+    wait_for_frames 2 0 || fail "with $stack KiB thread stacks the program drew nothing"
     quit_program
     [ "$quit_status" = 0 ] || fail "with $stack KiB thread stacks Escape ended the program with '$quit_status', not 0"
     echo "$stack KiB thread stacks: the program ran, Escape gave exit code 0"
