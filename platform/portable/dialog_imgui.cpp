@@ -253,6 +253,12 @@ ImFont* ChooseFont(const std::vector<ImFont*>& fonts, const DialogModel& model) 
     return fonts.empty() ? nullptr : fonts.front();
 }
 
+// Dear ImGui's memory through operator new, which throws std::bad_alloc when none is left:
+// ImGui takes what its own allocator gives unchecked, so a null block would be written to
+// (a font file it cannot hold asserts). A start-up that runs out then ends with its reason.
+void* ImGuiAllocate(size_t size, void*) { return ::operator new(size); }
+void ImGuiFree(void* block, void*) { ::operator delete(block); }
+
 }  // namespace
 
 DialogRenderer* CreateRenderer(DialogState& state) {
@@ -264,6 +270,7 @@ DialogRenderer* CreateRenderer(DialogState& state) {
     auto* result = new DialogRenderer;
     result->renderer = renderer;
     IMGUI_CHECKVERSION();
+    ImGui::SetAllocatorFunctions(ImGuiAllocate, ImGuiFree);
     result->context = ImGui::CreateContext();
     Layer().imguiContextInUse = true;
     ImGui::SetCurrentContext(result->context);
