@@ -26,19 +26,25 @@ live_stat_lines() {
     if [ -n "${live_log:-}" ]; then grep -c '^Average burn in' "$live_log" || true; else e2e_stat_lines; fi
 }
 
-# Waits for N more statistics lines than there are now; fails when the program ends, or
-# draws none for 60 s.
-live_wait_frames() {
-    local want last now idle=0
-    last=$(live_stat_lines)
-    want=$((last + $1))
-    while now=$(live_stat_lines) && [ "$now" -lt "$want" ]; do
+# Runs COMMAND... every 0.1 s until it succeeds; gives up (1) once LINES statistics lines
+# came without it. Fails when the program ends, or draws none for 60 s.
+live_wait_until() {
+    local lines=$1 start last now idle=0
+    shift
+    start=$(live_stat_lines) last=$start
+    until "$@"; do
+        now=$(live_stat_lines)
+        [ "$now" -lt $((start + lines)) ] || return 1
         kill -0 "$live_pid" 2>/dev/null || live_fail "the program ended (step $live_actions)"
         if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
         [ "$idle" -lt 600 ] || live_fail "the program drew nothing for 60 s (step $live_actions)"
         sleep 0.1
     done
 }
+
+# Waits for N more statistics lines than there are now.
+live_has_lines() { [ "$(live_stat_lines)" -ge "$1" ]; }
+live_wait_frames() { live_wait_until 1000000000 live_has_lines $(($(live_stat_lines) + $1)); }
 
 # How many statistics lines the program may write after an action before the action is
 # taken for lost: a hundred frames.
@@ -74,6 +80,13 @@ live_size() {
     [ -n "$1" ] || { echo x; return 0; }
     xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
+# Whether the fire window, found again, has (is) or has not (isnt) the size given; whether
+# the dialog is shown.
+live_main_size() {
+    live_find_windows
+    if [ "$1" = is ]; then [ "$(live_size "$live_main")" = "$2" ]; else [ "$(live_size "$live_main")" != "$2" ]; fi
+}
+live_dialog_shown() { live_find_windows; [ -n "$live_dialog" ]; }
 
 # X resources the server holds for the program (xrestop's counts for its process id).
 live_x_resources() {
@@ -128,21 +141,14 @@ live_type() {
 # and no change, and the lost ones are counted. Returns two statistics lines after the
 # change, once the change (and the dialog's coming back beside the window) is through.
 live_toggle_full_screen() {
-    local before after tries start
+    local before tries
     live_find_windows
     before=$(live_size "$live_main")
     for tries in 1 2 3 4 5; do
         # The layer takes the server's focus at its next pump of events.
         [ -n "${LIVE_TYPED_KEYS:-}" ] || { xdotool windowfocus --sync "$live_main" 2>/dev/null && live_wait_frames 1; } || true
-        start=$(live_stat_lines)
         live_keys "$live_main" F12
-        while :; do
-            live_find_windows
-            after=$(live_size "$live_main")
-            [ "$after" != "$before" ] && { live_wait_frames 2; return 0; }
-            [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ] || break
-            sleep 0.1
-        done
+        live_wait_until "$LIVE_LOST_AFTER_LINES" live_main_size isnt "$before" && { live_wait_frames 2; return 0; }
         live_lost_f12=$((live_lost_f12 + 1))
     done
     live_fail "F12 did not change the fire window ($before) in five presses"
@@ -162,14 +168,9 @@ live_dialog_origin() {
 # A click at a point of the dialog's client area, with the keyboard focus given to the
 # dialog first, as a user's first click gives it.
 live_dialog_click() {
-    local start
     # The dialog comes back a moment after the fire window leaves full screen.
-    start=$(live_stat_lines)
-    while [ -z "$live_dialog" ] && [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ]; do
-        sleep 0.1
-        live_find_windows
-    done
-    [ -n "$live_dialog" ] || live_fail "the dialog is not shown (step $live_actions)"
+    [ -n "$live_dialog" ] || live_wait_until "$LIVE_LOST_AFTER_LINES" live_dialog_shown ||
+        live_fail "the dialog is not shown (step $live_actions)"
     xdotool windowfocus "$live_dialog" 2>/dev/null || true
     # Without a window manager nothing keeps Wine's dialog above a grown fire window.
     [ -n "${LIVE_TYPED_KEYS:-}" ] && { xdotool windowraise "$live_dialog" 2>/dev/null || true; sleep 0.2; }
@@ -202,18 +203,13 @@ live_resolution_changes=0 live_resolution_misses=0
 # the window again: the next action must not race with a change still in flight. Counts a
 # miss when LIVE_LOST_AFTER_LINES statistics lines came and not the size.
 live_expect_resolution() {
-    local want start
+    local want
     want=$(echo "$RESOLUTIONS" | cut -d' ' -f$(($1 + 1)))
-    start=$(live_stat_lines)
-    while [ "$(live_stat_lines)" -lt $((start + LIVE_LOST_AFTER_LINES)) ]; do
-        live_find_windows
-        if [ "$(live_size "$live_main")" = "$want" ]; then
-            live_resolution_changes=$((live_resolution_changes + 1))
-            live_wait_frames 2
-            return 0
-        fi
-        sleep 0.1
-    done
+    if live_wait_until "$LIVE_LOST_AFTER_LINES" live_main_size is "$want"; then
+        live_resolution_changes=$((live_resolution_changes + 1))
+        live_wait_frames 2
+        return 0
+    fi
     live_resolution_misses=$((live_resolution_misses + 1))
     echo "resolution row $1: the fire window is $(live_size "$live_main"), not $want" >>"$live_work/misses.txt"
 }
