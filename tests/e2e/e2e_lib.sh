@@ -29,29 +29,14 @@ drawn() {
   echo "${lines:-0}"
 }
 
-# Runs COMMAND... every 0.1 s until it succeeds. Gives up (1) once the program has drawn
-# LINES statistics lines more without it (it takes its input between frames and applies a
-# change at the next one, so what has not come by then is lost), ends, or draws none for
-# 30 s. The waits go by the program's frames, not by the clock: a busy machine only makes
-# them longer.
-wait_until() {
-  local lines=$1 start last now idle=0
-  shift
-  start=$(drawn) last=$start
-  until "$@"; do
-    now=$(drawn)
-    [ "$now" -lt $((start + lines)) ] || return 1
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
-    [ "$idle" -lt 300 ] || return 1
-    sleep 0.1
-  done
-}
-
-# Waits until the log holds N statistics lines more than FROM (default: now): the program
-# has taken the input sent before and drawn on. 1 as wait_until gives up.
-has_lines() { [ "$(drawn)" -ge "$1" ]; }
-wait_for_frames() { wait_until 1000000000 has_lines $((${2:-$(drawn)} + $1)); }
+# Waits by the program's frames (frame_waits.sh): wait_until LINES COMMAND... runs COMMAND
+# until it succeeds, and gives up (1) once the program has drawn LINES statistics lines
+# more without it, ended, or drawn none for 30 s; wait_for_frames N [FROM] waits for N
+# statistics lines more than FROM (default: now).
+. "$(dirname "${BASH_SOURCE[0]}")/frame_waits.sh"
+frame_lines() { drawn; }
+wait_until() { frames_pid=$app_pid; frames_wait_until "$@" || return 1; }
+wait_for_frames() { frames_pid=$app_pid; frames_wait_for "$@" || return 1; }
 
 # The id of the visible window with exactly that name, waited for up to 10 s; fails (1) at
 # once when the program has ended.

@@ -18,33 +18,26 @@ live_start_time=$(date +%s)
 live_lost_f12=0
 live_actions=0
 
-# Statistics lines so far, one every ten drawn frames: the clock the waits below go by. The
-# program takes its input between frames and applies a mode change at the next one, so
-# what it has not done some frames after an action it will not do; a busy machine only
-# makes the frames, and the waits, longer. From live_log, or under Wine from e2e-lib.sh.
+# Statistics lines so far, one every ten drawn frames: the clock the waits below go by.
+# From live_log, or under Wine from e2e-lib.sh.
 live_stat_lines() {
     if [ -n "${live_log:-}" ]; then grep -c '^Average burn in' "$live_log" || true; else e2e_stat_lines; fi
 }
 
-# Runs COMMAND... every 0.1 s until it succeeds; gives up (1) once LINES statistics lines
-# came without it. Fails when the program ends, or draws none for 60 s.
+# Runs COMMAND... until it succeeds; gives up (1) once LINES statistics lines came without
+# it (frame_waits.sh). Fails when the program ends, or draws none for 30 s.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/frame_waits.sh"
+frame_lines() { live_stat_lines; }
 live_wait_until() {
-    local lines=$1 start last now idle=0
-    shift
-    start=$(live_stat_lines) last=$start
-    until "$@"; do
-        now=$(live_stat_lines)
-        [ "$now" -lt $((start + lines)) ] || return 1
-        kill -0 "$live_pid" 2>/dev/null || live_fail "the program ended (step $live_actions)"
-        if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
-        [ "$idle" -lt 600 ] || live_fail "the program drew nothing for 60 s (step $live_actions)"
-        sleep 0.1
-    done
+    local status=0
+    frames_pid=$live_pid
+    frames_wait_until "$@" || status=$?
+    [ "$status" -ne 2 ] || live_fail "the program ended or stopped drawing (step $live_actions)"
+    return "$status"
 }
 
 # Waits for N more statistics lines than there are now.
-live_has_lines() { [ "$(live_stat_lines)" -ge "$1" ]; }
-live_wait_frames() { live_wait_until 1000000000 live_has_lines $(($(live_stat_lines) + $1)); }
+live_wait_frames() { live_wait_until 1000000000 frames_has_lines $(($(live_stat_lines) + $1)); }
 
 # How many statistics lines the program may write after an action before the action is
 # taken for lost: a hundred frames.
