@@ -16,13 +16,9 @@
 set -euo pipefail
 
 wm=$1 program=$2 probe=$3
-# A session bus of the test's own: window managers and SDL's desktop services talk over it,
-# and nothing they start outlives the test.
-if [ -z "${DESKTOP_E2E_OWN_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (tools/install-deps.sh)" >&2; exit 1; }
-  DESKTOP_E2E_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
 here=$(dirname "$0")
+# e2e_lib.sh runs the script again under a session bus of its own: window managers and SDL's
+# desktop services talk over it, and nothing they start outlives the test.
 . "$here/../e2e/e2e_lib.sh"
 . "$here/window_managers.sh"
 trap 'stop_window_manager; e2e_cleanup' EXIT
@@ -56,16 +52,14 @@ frame() { "$probe" frame "$1"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 full_screen_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# Waits up to 10 s for a check to hold (each try asks the server again).
-wait_until() {
+# Waits for a check to hold, asking the server again every 0.1 s; fails with WHAT once the
+# program has drawn 5000 frames without it (a window manager answers within a few), ended,
+# or stopped drawing (frame_waits.sh, through e2e_lib.sh).
+expect() {
   local what=$1
   shift
-  for _ in $(seq 100); do
-    "$@" && return 0
-    alive
-    sleep 0.1
-  done
-  fail "$what"
+  frames_pid=$app_pid
+  frames_wait_until 500 "$@" || { alive; fail "$what"; }
 }
 # Both frames wholly inside the work area; apart, unless the window manager tiles.
 inside() {  # x y w h -> within the work area
@@ -84,13 +78,13 @@ placed() {
 }
 keys_with_fire() { [ "$("$probe" focus "$main" "$dialog")" = "$((main))" ]; }
 
-wait_until "the windows are not both inside the work area and apart: $(placed; echo "$placement")" placed
+expect "the windows are not both inside the work area and apart: $(placed; echo "$placement")" placed
 echo "placed: $placement"
 
 # A click on the fire window gives it the keys; the keys' effects on the swarm show that each
 # arrived. (A left click only steers the leaders towards the pointer.)
 xdotool mousemove --window "$main" 30 30 click 1
-wait_until "a click on the fire window did not give it the keys" keys_with_fire
+expect "a click on the fire window did not give it the keys" keys_with_fire
 # The fresh trails above the kindled rows: "count centre-x centre-y spread middle".
 hot() { "$probe" hot "$main"; }
 spread_below() { local n cx cy spread middle; read -r n cx cy spread middle < <(hot); [ "$n" -gt 20 ] && awk -v s="$spread" -v l="$1" 'BEGIN { exit !(s < l) }'; }
@@ -103,16 +97,16 @@ spread_above() { local n cx cy spread middle; read -r n cx cy spread middle < <(
 # Enter: the whole swarm leaves one point as one body, within half the spread it had (first
 # spread out, should an event of its own have gathered it). The fire its trails left behind
 # fades over a second or so, and with it the old spread.
-wait_until "the swarm never spread out before Enter: $(hot)" spread_above 0.2
+expect "the swarm never spread out before Enter: $(hot)" spread_above 0.2
 read -r _ _ _ before _ < <(hot)
 limit=0.1
 xdotool key Return
-wait_until "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot); keys with $("$probe" focus "$main" "$dialog")" spread_below "$limit"
+expect "Enter did not send the swarm off as one body (spread under $limit; before $before): $(hot); keys with $("$probe" focus "$main" "$dialog")" spread_below "$limit"
 echo "Enter: one body (spread $before before; now $(hot))"
 # Backspace: the swarm leaves the middle of the picture, where nothing was.
-wait_until "the middle of the picture never went dark before Backspace: $(hot)" middle_empty
+expect "the middle of the picture never went dark before Backspace: $(hot)" middle_empty
 xdotool key BackSpace
-wait_until "Backspace did not release the swarm from the middle: $(hot)" middle_lit
+expect "Backspace did not release the swarm from the middle: $(hot)" middle_lit
 echo "Backspace: from the middle ($(hot))"
 fi
 
@@ -121,16 +115,16 @@ home_size=$(size_of "$main")
 for round in $(seq 10); do
   xdotool key F12
   covers() { full_screen_state && [ "$(frame "$main")" = "0 0 $screen_w $screen_h" ] && ! mapped "$dialog"; }
-  wait_until "F12 $round gave no full screen: $(frame "$main"), $(xprop -id "$main" _NET_WM_STATE)" covers
+  expect "F12 $round gave no full screen: $(frame "$main"), $(xprop -id "$main" _NET_WM_STATE)" covers
   flames() { awk -v f="$("$probe" flame "$main")" 'BEGIN { exit !(f > 0.005) }'; }
-  wait_until "full screen $round shows no fire" flames
-  wait_until "the fire window has not the keys in full screen $round" keys_with_fire
+  expect "full screen $round shows no fire" flames
+  expect "the fire window has not the keys in full screen $round" keys_with_fire
   xdotool key F12
   # Its size and place again (a tiling window manager gives it its tile again).
   home() { [ "$tiling" -eq 1 ] && [ "$(size_of "$main")" = "$home_size" ] || [ "$(frame "$main")" = "$home_x $home_y $home_w $home_h" ]; }
   back() { ! full_screen_state && home && mapped "$dialog" && placed; }
-  wait_until "F12 $round did not give the window back: $(frame "$main") ($home_x $home_y $home_w $home_h before), $(placed; echo "$placement")" back
-  wait_until "the fire window has not the keys after full screen $round" keys_with_fire
+  expect "F12 $round did not give the window back: $(frame "$main") ($home_x $home_y $home_w $home_h before), $(placed; echo "$placement")" back
+  expect "the fire window has not the keys after full screen $round" keys_with_fire
 done
 echo "ten full screens and back"
 
@@ -151,18 +145,18 @@ sleep 0.5
 xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1
 if [ "$tiling" -eq 0 ]; then
   small() { [ "$(size_of "$main")" = 320x240 ] && placed; }
-  wait_until "the resolution change gave no 320 x 240 window beside the dialog: $(size_of "$main"), $(placed; echo "$placement")" small
+  expect "the resolution change gave no 320 x 240 window beside the dialog: $(size_of "$main"), $(placed; echo "$placement")" small
 else
   # The picture F11 keeps has the resolution's size, whatever the tile.
-  wait_until "the fire window has not the keys after the resolution change" keys_with_fire
+  expect "the fire window has not the keys after the resolution change" keys_with_fire
   sleep 1
   xdotool key F11
   picture() { ls "$XDG_PICTURES_DIR"/cinderwick-*.png >/dev/null 2>&1; }
-  wait_until "F11 kept no picture" picture
+  expect "F11 kept no picture" picture
   size=$(identify -format '%wx%h' "$(ls "$XDG_PICTURES_DIR"/cinderwick-*.png | head -1)")
   [ "$size" = 320x240 ] || fail "the picture after the resolution change is $size, not 320x240"
 fi
-wait_until "the fire window has not the keys after the resolution change" keys_with_fire
+expect "the fire window has not the keys after the resolution change" keys_with_fire
 echo "320 x 240: $(placed; echo "$placement")"
 
 "$probe" close "$main" >/dev/null
