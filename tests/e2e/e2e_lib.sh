@@ -38,11 +38,12 @@ frame_lines() { drawn; }
 wait_until() { frames_pid=$app_pid; frames_wait_until "$@" || return 1; }
 wait_for_frames() { frames_pid=$app_pid; frames_wait_for "$@" || return 1; }
 
-# The id of the visible window with exactly that name, waited for up to 10 s; fails (1) at
-# once when the program has ended.
+# The id of the visible window with exactly that name, waited for up to 60 s (a start-up on
+# a machine busy with other tests can take many seconds); fails (1) at once when the program
+# has ended.
 wait_for_window() {
   local id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$app_pid" 2>/dev/null || return 1

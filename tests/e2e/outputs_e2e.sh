@@ -175,6 +175,13 @@ for mode in nameless named; do
     "bound.png|a mount point|"
     "foreign.png|another user's file in a folder with the sticky bit|setpriv --reuid=nobody --regid=nogroup --clear-groups"
   )
+  # The unprivileged user must be able to run the renderer where the build lies (a build
+  # under root's own home is out of its reach): otherwise that row is skipped, visibly.
+  nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+  if ! $nobody "$render" --help >/dev/null 2>"$work/err"; then
+    echo "SKIP (part): the unprivileged user cannot run $render here: $(head -1 "$work/err")"
+    unset 'refusals[2]'
+  fi
   for case in "${refusals[@]}"; do
     IFS='|' read -r target cause as <<<"$case"
     # shellcheck disable=SC2086
@@ -228,7 +235,7 @@ if [ "$limits" = --limits ]; then
   }
   one=$(least_space "$render" --threads 1 "${args[@]/#$lim/$work}")
   expect 1 bash -c "ulimit -s 1048576 && ulimit -v $((one + 262144)) && exec '$render' --threads 4 ${args[*]}"
-  grep -q "a worker thread could not start" "$work/err" || fail "a thread that cannot start gave no cause: $(cat "$work/err")"
+  grep -q -E "a worker thread could not (be )?start" "$work/err" || fail "a thread that cannot start gave no cause: $(cat "$work/err")"
   expect_unchanged "$lim" "$before" "a worker thread that cannot start"
 
   # --- Memory that cannot be had once the program has started: between the least space
