@@ -83,6 +83,8 @@ for signal in TERM INT; do
   cursor_before=$("$probe" cursor) || fail "the root's cursor is blank before the program ran: $cursor_before"
 
   # The probe can fail: while another client holds both grabs it gets neither.
+  # (The file is made first: a background job opens its output only once it has started.)
+  : >"$work/hold.out"
   "$probe" hold >"$work/hold.out" 2>&1 &
   holder_pid=$!
   # Its line says what it got; on a busy machine it may be long in coming.

@@ -26,7 +26,8 @@ live_stat_lines() {
 
 # Runs COMMAND... until it succeeds; gives up (1) once LINES statistics lines came without
 # it (frame_waits.sh). Fails when the program ends, or draws none for 30 s.
-. "$(dirname "${BASH_SOURCE[0]}")/../e2e/frame_waits.sh"
+# (By the sourcing script's folder, tests/soak: the Wine runs source this from POSIX sh.)
+. "$(dirname "$0")/../e2e/frame_waits.sh"
 frame_lines() { live_stat_lines; }
 live_wait_until() {
     local status=0
