@@ -1,12 +1,58 @@
 // tools_rc_script_test.cpp -- the resource-script reader: what it accepts, what it refuses
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/dialog_test_support.h"
 #include "tools/rc_script.h"
 
 namespace {
+
+// A script and the files it includes or names, the script first.
+using ScriptFiles = std::vector<std::pair<std::string, std::string>>;
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// A0 is `body`; each A<k> is A<k-1> twice, up to A<top>, which the last lines use: 2^top
+// copies of the body. In order, each definition is expanded as it is read; in reverse, only
+// the use expands, and a body of nothing makes no text at all, only work.
+std::string Doubling(const std::string& body, int top, bool reverse) {
+    std::vector<std::string> lines = {"#define A0 " + body + "\n"};
+    for (int k = 1; k <= top; ++k) lines.push_back("#define A" + std::to_string(k) + " A" + std::to_string(k - 1) +
+                                                   " A" + std::to_string(k - 1) + "\n");
+    std::string text;
+    for (int k = 0; k <= top; ++k) text += lines[reverse ? top - k : k];
+    return text + "1 DIALOGEX 0, 0, 1, 1\nSTYLE A" + std::to_string(top) + " 0\nBEGIN\nEND\n";
+}
+
+// f<k> includes f<k+1> `times` times, from main.rc (f0) to f<last>, which is a comment.
+ScriptFiles IncludeChain(int last, int times) {
+    ScriptFiles files;
+    // Appended, not added up: GCC 12 warns falsely (-Wrestrict) on "f" + std::to_string(k).
+    const auto name = [](int k) { return std::string("f").append(std::to_string(k)).append(".h"); };
+    for (int k = 0; k <= last; ++k) {
+        const std::string next = std::string("#include \"").append(name(k + 1)).append("\"\n");
+        files.emplace_back(k == 0 ? std::string("main.rc") : name(k), k == last ? std::string("// end\n") : Repeat(next, times));
+    }
+    return files;
+}
+
+std::string Dialog(const std::string& x) { return "1 DIALOGEX " + x + ", 0, 1, 1\nBEGIN\nEND\n"; }
+
+// An icon directory of one entry, padded to `size` bytes.
+std::string IconFile(size_t size) {
+    std::string bytes(size, '\0');
+    bytes[2] = 1;
+    bytes[4] = 1;
+    return bytes;
+}
 
 struct BadScript {
     const char* what;
@@ -127,6 +173,31 @@ TEST(ResourceScript, IconPathsAreRelativeToTheScript) {
     EXPECT_EQ(script.icons[1].path, "/abs/y.ico");
 }
 
+// Scripts at each limit of rc_script.h, read from an in-memory folder: all accepted.
+TEST(ResourceScript, ReadsScriptsAtEachLimit) {
+    const std::vector<std::pair<const char*, ScriptFiles>> atLimits = {
+        {"parentheses 256 deep", {{"main.rc", Dialog(Repeat("(", MAX_NESTING) + "0" + Repeat(")", MAX_NESTING))}}},
+        {"256 minus signs", {{"main.rc", Dialog(Repeat("-", MAX_NESTING) + "1")}}},
+        {"includes 32 deep", IncludeChain(MAX_INCLUDE_DEPTH, 1)},
+        {"10000 includes", {{"main.rc", Repeat("#include \"e.h\"\n", MAX_INCLUDED_FILES)}, {"e.h", ""}}},
+        // Of "0 |": 2^18 tokens in the definitions and 2^17 in the use, 768 KiB.
+        {"names doubled 16 times", {{"main.rc", Doubling("0 |", 16, false)}}},
+    };
+    for (const auto& [what, files] : atLimits) {
+        std::map<std::string, std::string> folder;
+        for (const auto& [name, text] : files) folder["/mem/" + name] = text;
+        const ScriptFileReader read = [&folder](const std::string& path, std::string* text) {
+            const auto found = folder.find(path);
+            if (found == folder.end()) return false;
+            *text = found->second;
+            return true;
+        };
+        ResourceScript script;
+        std::string error;
+        EXPECT_TRUE(ParseResourceScript(files[0].second, "/mem/main.rc", &script, &error, read)) << what << ": " << error;
+    }
+}
+
 // The build tool itself: the message on standard error and a failing exit code.
 class RcToData : public ::testing::Test {
 protected:
@@ -162,6 +233,54 @@ TEST_F(RcToData, GoodScriptWritesTheLookups) {
     EXPECT_NE(source.find("const DialogTemplate* FindDialogTemplate(int id)"), std::string::npos);
     EXPECT_NE(source.find("\"q\\\\\\\"\""), std::string::npos) << "the caption q\\\" quoted for C++";
     EXPECT_EQ(dialog_test::Run({CINDER_RC_TO_DATA, "only-one-argument"}, folder + "/errors.txt"), 2);
+}
+
+// Scripts past the limits of rc_script.h, each refused at the file and line that went past
+// with exit code 1; the limits bound the time and memory a refusal takes.
+struct PastLimit {
+    const char* what;
+    ScriptFiles files;
+    const char* where;  // "file:line", or the icon file, of the message
+    std::string reason;
+};
+
+std::vector<PastLimit> PastLimits() {
+    const std::string text = std::to_string(MAX_EXPANDED_TEXT >> 20) + " MiB of text once its names are expanded";
+    const std::string nests = "a value nests deeper than " + std::to_string(MAX_NESTING);
+    ScriptFiles icons = {{"main.rc", ""}, {"big.ico", IconFile(1 << 20)}};
+    for (int id = 1; id <= 17; ++id) icons[0].second += std::to_string(id) + " ICON \"big.ico\"\n";
+    return {
+        // In order, A<k>'s definition holds 2^k x's, 2^(k+1) bytes: the definitions pass
+        // 1 MiB at A18, line 19.
+        {"names doubled 30 times", {{"main.rc", Doubling("x", 30, false)}}, "main.rc:19", "the script passes " + text},
+        {"names doubled 30 times in reverse, expanding to nothing", {{"main.rc", Doubling("", 30, true)}}, "main.rc:33",
+         "the script passes " + text},
+        {"300,000 numbers in one value", {{"main.rc", Dialog("0" + Repeat(" | 0", 300000))}}, "main.rc:1",
+         "the script passes " + text},
+        {"200,000 nested parentheses", {{"main.rc", Dialog(Repeat("(", 200000))}}, "main.rc:1", nests},
+        {"200,000 minus signs", {{"main.rc", Dialog(Repeat("-", 200000) + "1")}}, "main.rc:1", nests},
+        {"200,000 tildes", {{"main.rc", Dialog(Repeat("~", 200000) + "1")}}, "main.rc:1", nests},
+        // Including f<k> takes 1 + 10 + ... + 10^(16-k) reads: the 10,001st is the last of
+        // f14's, after 12 + 8 * 1111 + 9 * 111 + 9 * 11 + 1.
+        {"17 files each including the next ten times", IncludeChain(16, 10), "f14.h:10",
+         "more than " + std::to_string(MAX_INCLUDED_FILES) + " files included"},
+        {"includes 40 deep", IncludeChain(40, 1), "f32.h:1", "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH)},
+        {"a 9 MiB comment included 8 times", {{"main.rc", Repeat("#include \"big.h\"\n", 8)}, {"big.h", "//" + std::string(9 << 20, 'c')}},
+         "main.rc:8", "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) + " MiB in all"},
+        {"17 icons of one 1 MiB file", icons, "big.ico",
+         "the icons pass " + std::to_string(MAX_ICON_TEXT >> 20) + " MiB in all (icon 17)"},
+    };
+}
+
+TEST_F(RcToData, ScriptsPastTheLimitsAreRefusedWhereTheyPassThem) {
+    for (const PastLimit& past : PastLimits()) {
+        for (const auto& [name, text] : past.files) dialog_test::WriteFile(folder + "/" + name, text);
+        const int status = dialog_test::Run({CINDER_RC_TO_DATA, folder + "/main.rc", folder + "/out.cpp"},
+                                            folder + "/errors.txt");
+        EXPECT_EQ(status, 1) << past.what;
+        const std::string expected = "rc_to_data: " + folder + "/" + past.where + ": " + past.reason + "\n";
+        EXPECT_EQ(Errors(), expected) << past.what;
+    }
 }
 
 }  // namespace

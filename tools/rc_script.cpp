@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "tools/rc_tokens.h"
 
@@ -87,7 +89,7 @@ private:
     }
 
     bool FailAt(const Token& token, const std::string& what) {
-        const std::string file = token.kind == TokenKind::End ? path_ : token.file;
+        const std::string& file = token.kind == TokenKind::End || !token.file ? path_ : *token.file;
         const int line = token.kind == TokenKind::End ? LastLine() : token.line;
         *error_ = file + ":" + std::to_string(line) + ": " + what;
         return false;
@@ -121,21 +123,13 @@ private:
 
     bool Unary(int64_t* value, const char* what) {
         const Token& token = Next();
-        if (IsPunct(token, "-")) {
-            if (!Unary(value, what)) return false;
-            *value = -*value;
-            return true;
-        }
-        if (IsPunct(token, "~")) {
-            if (!Unary(value, what)) return false;
-            *value = static_cast<int64_t>(~static_cast<uint32_t>(*value));
-            return true;
-        }
-        if (IsPunct(token, "(")) {
-            if (!Expression(value, what)) return false;
-            const Token& close = Next();
-            if (!IsPunct(close, ")")) return FailAt(close, "expected ')', found " + Describe(close));
-            return true;
+        if (IsPunct(token, "-") || IsPunct(token, "~") || IsPunct(token, "(")) {
+            // Each of these recurses: a bound on them keeps a hostile value off the stack's end.
+            if (nesting_ == MAX_NESTING) return FailAt(token, "a value nests deeper than " + std::to_string(MAX_NESTING));
+            ++nesting_;
+            const bool read = Nested(token, value, what);
+            --nesting_;
+            return read;
         }
         if (token.kind == TokenKind::Number) {
             *value = token.value;
@@ -144,6 +138,19 @@ private:
         if (IsName(token, "NOT")) return FailAt(token, "NOT in styles is not supported; write the style in full");
         if (token.kind == TokenKind::Name) return FailAt(token, "unknown name " + token.text);
         return FailAt(token, std::string("expected ") + what + ", found " + Describe(token));
+    }
+
+    // The rest of a value that starts with '-', '~' or '('.
+    bool Nested(const Token& token, int64_t* value, const char* what) {
+        if (token.text == "(") {
+            if (!Expression(value, what)) return false;
+            const Token& close = Next();
+            if (!IsPunct(close, ")")) return FailAt(close, "expected ')', found " + Describe(close));
+            return true;
+        }
+        if (!Unary(value, what)) return false;
+        *value = token.text == "-" ? -*value : static_cast<int64_t>(~static_cast<uint32_t>(*value));
+        return true;
     }
 
     bool Short(int16_t* out, const char* what) {
@@ -183,18 +190,14 @@ private:
         ScriptIcon icon;
         icon.id = id;
         if (!String(&icon.path, "the icon's file name")) return false;
-        for (const ScriptIcon& other : out->icons) {
-            if (other.id == id) return FailAt(fileToken, "icon " + std::to_string(id) + " is defined twice");
-        }
-        if (icon.path.empty() || icon.path[0] != '/') icon.path = FolderOf(fileToken.file) + icon.path;
+        if (!iconIds_.insert(id).second) return FailAt(fileToken, "icon " + std::to_string(id) + " is defined twice");
+        if (icon.path.empty() || icon.path[0] != '/') icon.path = FolderOf(*fileToken.file) + icon.path;
         out->icons.push_back(icon);
         return true;
     }
 
     bool Dialog(int32_t id, const Token& start, ResourceScript* out) {
-        for (const ScriptDialog& other : out->dialogs) {
-            if (other.id == id) return FailAt(start, "dialog " + std::to_string(id) + " is defined twice");
-        }
+        if (!dialogIds_.insert(id).second) return FailAt(start, "dialog " + std::to_string(id) + " is defined twice");
         ScriptDialog dialog;
         dialog.id = id;
         if (!Rectangle(&dialog.x, &dialog.y, &dialog.cx, &dialog.cy)) return false;
@@ -217,16 +220,18 @@ private:
                 return FailAt(word, "expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN, found " + Describe(word));
             }
         }
+        std::map<int32_t, int> itemLines;  // control id -> the line of its first use
         while (true) {
             const Token& word = Next();
             if (IsName(word, "END") || IsPunct(word, "}")) break;
             if (word.kind == TokenKind::End) return FailAt(word, "dialog " + std::to_string(id) + " has no END");
             ScriptItem item;
             if (!Item(word, &item)) return false;
-            for (const ScriptItem& other : dialog.items) {
-                if (item.id != -1 && other.id == item.id) {
+            if (item.id != -1) {
+                const auto first = itemLines.emplace(item.id, item.line);
+                if (!first.second) {
                     return FailAt(word, "control id " + std::to_string(item.id) + " is used twice (first on line " +
-                                            std::to_string(other.line) + ")");
+                                            std::to_string(first.first->second) + ")");
                 }
             }
             dialog.items.push_back(item);
@@ -329,18 +334,20 @@ private:
     std::string* error_;
     size_t pos_ = 0;
     Token end_;
+    int nesting_ = 0;  // '(', '-' and '~' being read, one inside the other
+    std::set<int32_t> dialogIds_, iconIds_;
 };
 
 }  // namespace
 
 bool ParseResourceScript(const std::string& text, const std::string& path, ResourceScript* out,
-                         std::string* error) {
+                         std::string* error, const ScriptFileReader& read) {
     std::vector<Token> tokens;
-    if (!TokenizeResourceScript(text, path, &tokens, error)) return false;
+    if (!TokenizeResourceScript(text, path, &tokens, error, read)) return false;
     ResourceScript script;
     Parser parser(tokens, path, error);
     if (!parser.Run(&script)) return false;
-    *out = script;
+    *out = std::move(script);
     return true;
 }
 

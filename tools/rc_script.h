@@ -6,9 +6,25 @@
 // EDITTEXT. Anything else is an error naming the file and the line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// What one run of the reader takes at most, far above any real script (the program's is
+// 4 KB in two files) and low enough that a hostile one is refused within a second or so:
+// past any of them the script is refused at the file and line that went past.
+constexpr size_t MAX_EXPANDED_TEXT = 1u << 20;  // tokens after expansion, one byte between each
+constexpr int MAX_NESTING = 256;                 // parentheses and unary operators in one value
+constexpr int MAX_INCLUDED_FILES = 10000;        // includes followed in a run, repeats counted
+constexpr int MAX_INCLUDE_DEPTH = 32;            // includes inside includes
+constexpr unsigned long long MAX_INCLUDED_TEXT = 64ull << 20;  // the included files' bytes in all
+constexpr unsigned long long MAX_ICON_TEXT = 16ull << 20;      // the icon files' bytes in all
+
+// Reads one file a script names (an include, an icon) into text; false when it cannot.
+// Empty means ReadWholeFile, the disk; the fuzz targets and tests read from memory.
+using ScriptFileReader = std::function<bool(const std::string& path, std::string* text)>;
 
 struct ScriptItem {
     uint32_t helpId = 0;
@@ -49,13 +65,13 @@ struct ResourceScript {
 
 // Reads a script from its text; `path` names it in messages and anchors relative
 // includes. On failure returns false and sets `error` to "path:line: what is wrong".
-bool ParseResourceScript(const std::string& text, const std::string& path,
-                         ResourceScript* out, std::string* error);
+bool ParseResourceScript(const std::string& text, const std::string& path, ResourceScript* out,
+                         std::string* error, const ScriptFileReader& read = {});
 
 // Reads the file at `path` and parses it as above.
 bool ParseResourceFile(const std::string& path, ResourceScript* out, std::string* error);
 
 // The C++ source that defines FindDialogTemplate and FindIconResource for the script;
 // the icon files are read here. On failure returns false and sets `error`.
-bool GenerateResourceSource(const ResourceScript& script, std::string* source,
-                            std::string* error);
+bool GenerateResourceSource(const ResourceScript& script, std::string* source, std::string* error,
+                            const ScriptFileReader& read = {});

@@ -32,7 +32,6 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 16;
 constexpr int MAX_EXPANSION_DEPTH = 32;
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -42,10 +41,10 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // names replaced by their tokens.
 class Preprocessor {
 public:
-    explicit Preprocessor(std::string* error) : error_(error) {}
+    Preprocessor(const ScriptFileReader& read, std::string* error) : read_(read), error_(error) {}
 
     bool Run(const std::string& text, const std::string& path, int depth) {
-        if (depth > MAX_INCLUDE_DEPTH) return Fail(path, 1, "includes nest too deeply");
+        const std::shared_ptr<const std::string> file = std::make_shared<const std::string>(path);
         bool inComment = false;
         int lineNumber = 0;
         size_t start = 0;
@@ -57,7 +56,7 @@ public:
             ++lineNumber;
             std::string code;
             if (!StripComments(line, &inComment, &code, path, lineNumber)) return false;
-            if (!HandleLine(code, path, lineNumber, depth)) return false;
+            if (!HandleLine(code, file, lineNumber, depth)) return false;
             start = end + 1;
         }
         if (inComment) return Fail(path, lineNumber, "comment not closed before the end of the file");
@@ -115,10 +114,12 @@ private:
         return true;
     }
 
-    bool HandleLine(const std::string& code, const std::string& path, int lineNumber, int depth) {
+    bool HandleLine(const std::string& code, const std::shared_ptr<const std::string>& file, int lineNumber,
+                    int depth) {
+        const std::string& path = *file;
         size_t first = code.find_first_not_of(" \t");
         if (first == std::string::npos) return true;
-        if (code[first] != '#') return Tokenize(code, path, lineNumber, 0, &tokens);
+        if (code[first] != '#') return Tokenize(code, file, lineNumber, 0, &tokens);
 
         size_t pos = code.find_first_not_of(" \t", first + 1);
         size_t wordEnd = pos;
@@ -127,7 +128,7 @@ private:
         const std::string rest = wordEnd < code.size() ? code.substr(wordEnd) : std::string();
         if (directive == "pragma") return true;
         if (directive == "include") return Include(rest, path, lineNumber, depth);
-        if (directive == "define") return Define(rest, path, lineNumber);
+        if (directive == "define") return Define(rest, file, lineNumber);
         return Fail(path, lineNumber, "unsupported directive #" + directive);
     }
 
@@ -140,12 +141,26 @@ private:
         }
         const std::string name = rest.substr(open + 1, close - open - 1);
         const std::string included = name.size() && name[0] == '/' ? name : FolderOf(path) + name;
+        if (depth + 1 > MAX_INCLUDE_DEPTH) {
+            return Fail(path, lineNumber, "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH));
+        }
+        if (++filesIncluded_ > MAX_INCLUDED_FILES) {
+            return Fail(path, lineNumber, "more than " + std::to_string(MAX_INCLUDED_FILES) + " files included");
+        }
         std::string text;
-        if (!ReadWholeFile(included, &text)) return Fail(path, lineNumber, "cannot read " + included);
+        if (!(read_ ? read_(included, &text) : ReadWholeFile(included, &text))) {
+            return Fail(path, lineNumber, "cannot read " + included);
+        }
+        textIncluded_ += text.size();
+        if (textIncluded_ > MAX_INCLUDED_TEXT) {
+            return Fail(path, lineNumber, "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) +
+                                              " MiB in all");
+        }
         return Run(text, included, depth + 1);
     }
 
-    bool Define(const std::string& rest, const std::string& path, int lineNumber) {
+    bool Define(const std::string& rest, const std::shared_ptr<const std::string>& file, int lineNumber) {
+        const std::string& path = *file;
         size_t pos = rest.find_first_not_of(" \t");
         if (pos == std::string::npos || !IsNameStart(rest[pos])) {
             return Fail(path, lineNumber, "#define needs a name");
@@ -157,19 +172,35 @@ private:
             return Fail(path, lineNumber, "#define " + name + ": macros with parameters are not supported");
         }
         std::vector<Token> body;
-        if (!Tokenize(rest.substr(end), path, lineNumber, 0, &body)) return false;
+        if (!Tokenize(rest.substr(end), file, lineNumber, 0, &body)) return false;
         if (macros_.count(name)) return Fail(path, lineNumber, name + " is defined twice");
         macros_[name] = body;
         return true;
     }
 
-    bool Tokenize(const std::string& code, const std::string& path, int lineNumber, int depth,
-                  std::vector<Token>* out) {
+    // Every token made (in the stream or in a definition) and every name replaced costs its
+    // text and one byte more, so that names that expand to nothing are bounded too.
+    bool Spend(size_t bytes, const std::string& path, int lineNumber) {
+        expandedText_ += bytes + 1;
+        if (expandedText_ <= MAX_EXPANDED_TEXT) return true;
+        return Fail(path, lineNumber, "the script passes " + std::to_string(MAX_EXPANDED_TEXT >> 20) +
+                                          " MiB of text once its names are expanded");
+    }
+
+    bool Emit(const Token& token, std::vector<Token>* out) {
+        if (!Spend(token.text.size(), *token.file, token.line)) return false;
+        out->push_back(token);
+        return true;
+    }
+
+    bool Tokenize(const std::string& code, const std::shared_ptr<const std::string>& file, int lineNumber,
+                  int depth, std::vector<Token>* out) {
+        const std::string& path = *file;
         size_t i = 0;
         while (i < code.size()) {
             const char c = code[i];
             Token token;
-            token.file = path;
+            token.file = file;
             token.line = lineNumber;
             if (c == ' ' || c == '\t') {
                 ++i;
@@ -184,7 +215,7 @@ private:
                 }
                 token.kind = TokenKind::Number;
                 token.text = digits;
-                out->push_back(token);
+                if (!Emit(token, out)) return false;
                 i = end;
             } else if (IsNameStart(c)) {
                 size_t end = i;
@@ -194,27 +225,28 @@ private:
                 i = end;
                 auto macro = macros_.find(token.text);
                 if (macro == macros_.end()) {
-                    out->push_back(token);
+                    if (!Emit(token, out)) return false;
                     continue;
                 }
                 if (depth > MAX_EXPANSION_DEPTH) return Fail(path, lineNumber, token.text + " expands without end");
+                if (!Spend(token.text.size(), path, lineNumber)) return false;
                 for (Token replacement : macro->second) {
-                    replacement.file = path;
+                    replacement.file = file;
                     replacement.line = lineNumber;
                     if (replacement.kind == TokenKind::Name && macros_.count(replacement.text)) {
-                        if (!Tokenize(replacement.text, path, lineNumber, depth + 1, out)) return false;
-                    } else {
-                        out->push_back(replacement);
+                        if (!Tokenize(replacement.text, file, lineNumber, depth + 1, out)) return false;
+                    } else if (!Emit(replacement, out)) {
+                        return false;
                     }
                 }
             } else if (c == '"') {
                 if (!ParseString(code, &i, &token.text, path, lineNumber)) return false;
                 token.kind = TokenKind::String;
-                out->push_back(token);
+                if (!Emit(token, out)) return false;
             } else if (std::string(",|+-~(){}").find(c) != std::string::npos) {
                 token.kind = TokenKind::Punct;
                 token.text = std::string(1, c);
-                out->push_back(token);
+                if (!Emit(token, out)) return false;
                 ++i;
             } else {
                 char shown[32];
@@ -288,15 +320,19 @@ private:
         }
     }
 
+    const ScriptFileReader& read_;
     std::string* error_;
     std::map<std::string, std::vector<Token>> macros_;
+    size_t expandedText_ = 0;           // what Spend has counted
+    int filesIncluded_ = 0;             // includes followed, repeats counted
+    unsigned long long textIncluded_ = 0;  // their bytes
 };
 
 }  // namespace
 
 bool TokenizeResourceScript(const std::string& text, const std::string& path, std::vector<Token>* tokens,
-                            std::string* error) {
-    Preprocessor preprocessor(error);
+                            std::string* error, const ScriptFileReader& read) {
+    Preprocessor preprocessor(read, error);
     if (!preprocessor.Run(text, path, 0)) return false;
     *tokens = std::move(preprocessor.tokens);
     return true;

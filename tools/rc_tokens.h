@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/rc_script.h"
 
 enum class TokenKind { Name, Number, String, Punct, End };
 
@@ -11,7 +14,7 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string text;   // the name, the punctuation, or the string's decoded contents
     int64_t value = 0;  // numbers only
-    std::string file;
+    std::shared_ptr<const std::string> file;  // shared by every token of one file
     int line = 0;
 };
 
@@ -23,7 +26,8 @@ constexpr unsigned long long MAX_SCRIPT_FILE_BYTES = 16ull << 20;
 bool ReadWholeFile(const std::string& path, std::string* text);
 
 // Turns a script into one token stream: comments dropped, quoted includes followed
-// (relative to the including file), defined names replaced by their tokens. On failure
-// returns false and sets `error` to "path:line: what is wrong".
+// (relative to the including file, read by `read`), defined names replaced by their tokens,
+// within the limits of rc_script.h. On failure returns false and sets `error` to
+// "path:line: what is wrong".
 bool TokenizeResourceScript(const std::string& text, const std::string& path, std::vector<Token>* tokens,
-                            std::string* error);
+                            std::string* error, const ScriptFileReader& read = {});
