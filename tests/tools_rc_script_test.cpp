@@ -21,8 +21,8 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 // A0 is `body`; each A<k> is A<k-1> twice, up to A<top>, which the last lines use: 2^top
-// copies of the body. In order, each definition is expanded as it is read; in reverse, only
-// the use expands, and a body of nothing makes no text at all, only work.
+// copies of the body, in 2^(top+1) - 1 names replaced. Defined in reverse, each name is
+// used before it is defined; a body of nothing makes no text at all, only work.
 std::string Doubling(const std::string& body, int top, bool reverse) {
     std::vector<std::string> lines = {"#define A0 " + body + "\n"};
     for (int k = 1; k <= top; ++k) lines.push_back("#define A" + std::to_string(k) + " A" + std::to_string(k - 1) +
@@ -180,7 +180,7 @@ TEST(ResourceScript, ReadsScriptsAtEachLimit) {
         {"256 minus signs", {{"main.rc", Dialog(Repeat("-", MAX_NESTING) + "1")}}},
         {"includes 32 deep", IncludeChain(MAX_INCLUDE_DEPTH, 1)},
         {"10000 includes", {{"main.rc", Repeat("#include \"e.h\"\n", MAX_INCLUDED_FILES)}, {"e.h", ""}}},
-        // Of "0 |": 2^18 tokens in the definitions and 2^17 in the use, 768 KiB.
+        // 2^16 copies of "0 |" and the names replaced: 0.63 MiB as the reader counts.
         {"names doubled 16 times", {{"main.rc", Doubling("0 |", 16, false)}}},
     };
     for (const auto& [what, files] : atLimits) {
@@ -250,9 +250,8 @@ std::vector<PastLimit> PastLimits() {
     ScriptFiles icons = {{"main.rc", ""}, {"big.ico", IconFile(1 << 20)}};
     for (int id = 1; id <= 17; ++id) icons[0].second += std::to_string(id) + " ICON \"big.ico\"\n";
     return {
-        // In order, A<k>'s definition holds 2^k x's, 2^(k+1) bytes: the definitions pass
-        // 1 MiB at A18, line 19.
-        {"names doubled 30 times", {{"main.rc", Doubling("x", 30, false)}}, "main.rc:19", "the script passes " + text},
+        // Both refused where A30 is used, line 33, before anything is expanded.
+        {"names doubled 30 times", {{"main.rc", Doubling("x", 30, false)}}, "main.rc:33", "the script passes " + text},
         {"names doubled 30 times in reverse, expanding to nothing", {{"main.rc", Doubling("", 30, true)}}, "main.rc:33",
          "the script passes " + text},
         {"300,000 numbers in one value", {{"main.rc", Dialog("0" + Repeat(" | 0", 300000))}}, "main.rc:1",

@@ -342,10 +342,10 @@ private:
 
 bool ParseResourceScript(const std::string& text, const std::string& path, ResourceScript* out,
                          std::string* error, const ScriptFileReader& read) {
-    std::vector<Token> tokens;
-    if (!TokenizeResourceScript(text, path, &tokens, error, read)) return false;
+    TokenStream stream;
+    if (!TokenizeResourceScript(text, path, &stream, error, read)) return false;
     ResourceScript script;
-    Parser parser(tokens, path, error);
+    Parser parser(stream.tokens, path, error);
     if (!parser.Run(&script)) return false;
     *out = std::move(script);
     return true;

@@ -1,9 +1,11 @@
 // rc_tokens.cpp -- comments, includes and defines of the resource script, and its tokens
 #include "tools/rc_tokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,10 +43,12 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // names replaced by their tokens.
 class Preprocessor {
 public:
-    Preprocessor(const ScriptFileReader& read, std::string* error) : read_(read), error_(error) {}
+    Preprocessor(const ScriptFileReader& read, TokenStream* out, std::string* error)
+        : read_(read), out_(out), error_(error) {}
 
     bool Run(const std::string& text, const std::string& path, int depth) {
-        const std::shared_ptr<const std::string> file = std::make_shared<const std::string>(path);
+        out_->files.push_back(path);
+        const std::string* file = &out_->files.back();
         bool inComment = false;
         int lineNumber = 0;
         size_t start = 0;
@@ -63,8 +67,6 @@ public:
         return true;
     }
 
-    std::vector<Token> tokens;
-
 private:
     bool Fail(const std::string& path, int line, const std::string& what) {
         *error_ = path + ":" + std::to_string(line) + ": " + what;
@@ -74,6 +76,10 @@ private:
     // Removes // and /* */ comments outside strings; a block comment may span lines.
     bool StripComments(const std::string& line, bool* inComment, std::string* code,
                        const std::string& path, int lineNumber) {
+        if (!*inComment && line.find_first_of("/\"") == std::string::npos) {
+            *code = line;
+            return true;
+        }
         bool inString = false;
         for (size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
@@ -114,12 +120,12 @@ private:
         return true;
     }
 
-    bool HandleLine(const std::string& code, const std::shared_ptr<const std::string>& file, int lineNumber,
+    bool HandleLine(const std::string& code, const std::string* file, int lineNumber,
                     int depth) {
         const std::string& path = *file;
         size_t first = code.find_first_not_of(" \t");
         if (first == std::string::npos) return true;
-        if (code[first] != '#') return Tokenize(code, file, lineNumber, 0, &tokens);
+        if (code[first] != '#') return Tokenize(code, file, lineNumber, true, &out_->tokens);
 
         size_t pos = code.find_first_not_of(" \t", first + 1);
         size_t wordEnd = pos;
@@ -159,7 +165,7 @@ private:
         return Run(text, included, depth + 1);
     }
 
-    bool Define(const std::string& rest, const std::shared_ptr<const std::string>& file, int lineNumber) {
+    bool Define(const std::string& rest, const std::string* file, int lineNumber) {
         const std::string& path = *file;
         size_t pos = rest.find_first_not_of(" \t");
         if (pos == std::string::npos || !IsNameStart(rest[pos])) {
@@ -171,10 +177,13 @@ private:
         if (end < rest.size() && rest[end] == '(') {
             return Fail(path, lineNumber, "#define " + name + ": macros with parameters are not supported");
         }
+        // The body as written: a name in it is replaced where the defined name is used, as
+        // every name is defined once, the same tokens as replacing it here.
         std::vector<Token> body;
-        if (!Tokenize(rest.substr(end), file, lineNumber, 0, &body)) return false;
+        if (!Tokenize(rest.substr(end), file, lineNumber, false, &body)) return false;
         if (macros_.count(name)) return Fail(path, lineNumber, name + " is defined twice");
         macros_[name] = body;
+        sizes_.clear();  // a name in a body measured before may be defined now
         return true;
     }
 
@@ -182,30 +191,74 @@ private:
     // text and one byte more, so that names that expand to nothing are bounded too.
     bool Spend(size_t bytes, const std::string& path, int lineNumber) {
         expandedText_ += bytes + 1;
-        if (expandedText_ <= MAX_EXPANDED_TEXT) return true;
+        return expandedText_ <= MAX_EXPANDED_TEXT || TooMuchText(path, lineNumber);
+    }
+
+    bool TooMuchText(const std::string& path, int lineNumber) {
         return Fail(path, lineNumber, "the script passes " + std::to_string(MAX_EXPANDED_TEXT >> 20) +
                                           " MiB of text once its names are expanded");
     }
 
-    bool Emit(const Token& token, std::vector<Token>* out) {
+    bool Emit(Token token, std::vector<Token>* out) {
         if (!Spend(token.text.size(), *token.file, token.line)) return false;
-        out->push_back(token);
+        out->push_back(std::move(token));
         return true;
     }
 
-    bool Tokenize(const std::string& code, const std::shared_ptr<const std::string>& file, int lineNumber,
-                  int depth, std::vector<Token>* out) {
+    // What Spend will count for replacing `name` by `body`, names in it replaced in turn, at
+    // most MAX_EXPANDED_TEXT + 1; worked out from the definitions, so that a name doubled
+    // thirty times is refused before it is expanded. False when it expands without end.
+    bool Measure(const std::string& name, const std::vector<Token>& body, int depth, unsigned long long* size) {
+        const auto known = sizes_.find(name);
+        if (known != sizes_.end()) {
+            *size = known->second;
+            return true;
+        }
+        if (depth > MAX_EXPANSION_DEPTH) return false;
+        unsigned long long total = name.size() + 1;
+        for (const Token& token : body) {
+            const auto macro = token.kind == TokenKind::Name ? macros_.find(token.text) : macros_.end();
+            unsigned long long part = token.text.size() + 1;
+            if (macro != macros_.end() && !Measure(token.text, macro->second, depth + 1, &part)) return false;
+            total = std::min(total + part, MAX_EXPANDED_TEXT + 1ull);
+        }
+        sizes_[name] = total;
+        *size = total;
+        return true;
+    }
+
+    // Replaces a defined name by its body, names in the body replaced in turn.
+    bool Expand(const Token& name, const std::vector<Token>& body, int depth, std::vector<Token>* out) {
+        if (depth > MAX_EXPANSION_DEPTH) return Fail(*name.file, name.line, name.text + " expands without end");
+        if (!Spend(name.text.size(), *name.file, name.line)) return false;
+        for (Token replacement : body) {
+            replacement.file = name.file;
+            replacement.line = name.line;
+            const auto macro =
+                replacement.kind == TokenKind::Name ? macros_.find(replacement.text) : macros_.end();
+            if (macro != macros_.end()) {
+                if (!Expand(replacement, macro->second, depth + 1, out)) return false;
+            } else if (!Emit(std::move(replacement), out)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The tokens of one line of code; defined names replaced when `expand` is set.
+    bool Tokenize(const std::string& code, const std::string* file, int lineNumber,
+                  bool expand, std::vector<Token>* out) {
         const std::string& path = *file;
         size_t i = 0;
         while (i < code.size()) {
             const char c = code[i];
-            Token token;
-            token.file = file;
-            token.line = lineNumber;
             if (c == ' ' || c == '\t') {
                 ++i;
                 continue;
             }
+            Token token;
+            token.file = file;
+            token.line = lineNumber;
             if (std::isdigit(static_cast<unsigned char>(c))) {
                 size_t end = i;
                 while (end < code.size() && IsNameChar(code[end])) ++end;
@@ -215,7 +268,7 @@ private:
                 }
                 token.kind = TokenKind::Number;
                 token.text = digits;
-                if (!Emit(token, out)) return false;
+                if (!Emit(std::move(token), out)) return false;
                 i = end;
             } else if (IsNameStart(c)) {
                 size_t end = i;
@@ -223,30 +276,25 @@ private:
                 token.kind = TokenKind::Name;
                 token.text = code.substr(i, end - i);
                 i = end;
-                auto macro = macros_.find(token.text);
+                const auto macro = expand ? macros_.find(token.text) : macros_.end();
                 if (macro == macros_.end()) {
-                    if (!Emit(token, out)) return false;
+                    if (!Emit(std::move(token), out)) return false;
                     continue;
                 }
-                if (depth > MAX_EXPANSION_DEPTH) return Fail(path, lineNumber, token.text + " expands without end");
-                if (!Spend(token.text.size(), path, lineNumber)) return false;
-                for (Token replacement : macro->second) {
-                    replacement.file = file;
-                    replacement.line = lineNumber;
-                    if (replacement.kind == TokenKind::Name && macros_.count(replacement.text)) {
-                        if (!Tokenize(replacement.text, file, lineNumber, depth + 1, out)) return false;
-                    } else if (!Emit(replacement, out)) {
-                        return false;
-                    }
+                unsigned long long size = 0;
+                if (!Measure(token.text, macro->second, 0, &size)) {
+                    return Fail(path, lineNumber, token.text + " expands without end");
                 }
+                if (expandedText_ + size > MAX_EXPANDED_TEXT) return TooMuchText(path, lineNumber);
+                if (!Expand(token, macro->second, 0, out)) return false;
             } else if (c == '"') {
                 if (!ParseString(code, &i, &token.text, path, lineNumber)) return false;
                 token.kind = TokenKind::String;
-                if (!Emit(token, out)) return false;
-            } else if (std::string(",|+-~(){}").find(c) != std::string::npos) {
+                if (!Emit(std::move(token), out)) return false;
+            } else if (c != '\0' && std::strchr(",|+-~(){}", c)) {
                 token.kind = TokenKind::Punct;
                 token.text = std::string(1, c);
-                if (!Emit(token, out)) return false;
+                if (!Emit(std::move(token), out)) return false;
                 ++i;
             } else {
                 char shown[32];
@@ -321,8 +369,10 @@ private:
     }
 
     const ScriptFileReader& read_;
+    TokenStream* out_;
     std::string* error_;
     std::map<std::string, std::vector<Token>> macros_;
+    std::map<std::string, unsigned long long> sizes_;  // what Measure found since the last #define
     size_t expandedText_ = 0;           // what Spend has counted
     int filesIncluded_ = 0;             // includes followed, repeats counted
     unsigned long long textIncluded_ = 0;  // their bytes
@@ -330,10 +380,11 @@ private:
 
 }  // namespace
 
-bool TokenizeResourceScript(const std::string& text, const std::string& path, std::vector<Token>* tokens,
+bool TokenizeResourceScript(const std::string& text, const std::string& path, TokenStream* stream,
                             std::string* error, const ScriptFileReader& read) {
-    Preprocessor preprocessor(read, error);
-    if (!preprocessor.Run(text, path, 0)) return false;
-    *tokens = std::move(preprocessor.tokens);
-    return true;
+    // Room for a token every two bytes of the script, no more than the limit lets through,
+    // spares most of the copies a growing vector makes.
+    stream->tokens.reserve(std::min<size_t>(text.size(), MAX_EXPANDED_TEXT) / 2 + 1);
+    Preprocessor preprocessor(read, stream, error);
+    return preprocessor.Run(text, path, 0);
 }

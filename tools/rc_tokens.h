@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,14 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string text;   // the name, the punctuation, or the string's decoded contents
     int64_t value = 0;  // numbers only
-    std::shared_ptr<const std::string> file;  // shared by every token of one file
+    const std::string* file = nullptr;  // in the files of its TokenStream
     int line = 0;
+};
+
+// The tokens of a script and the names of its files, which the tokens point into.
+struct TokenStream {
+    std::deque<std::string> files;  // a deque: adding a name leaves the others where they are
+    std::vector<Token> tokens;
 };
 
 // The folder part of a path, with its trailing slash; "" for a bare name.
@@ -29,5 +35,5 @@ bool ReadWholeFile(const std::string& path, std::string* text);
 // (relative to the including file, read by `read`), defined names replaced by their tokens,
 // within the limits of rc_script.h. On failure returns false and sets `error` to
 // "path:line: what is wrong".
-bool TokenizeResourceScript(const std::string& text, const std::string& path, std::vector<Token>* tokens,
+bool TokenizeResourceScript(const std::string& text, const std::string& path, TokenStream* stream,
                             std::string* error, const ScriptFileReader& read = {});
