@@ -49,7 +49,8 @@ endif
 FUZZ_RUNS ?= 10000000
 fuzz fuzz-build: DEPS_SET = all
 fuzz: fuzz-build
-	@for t in fuzz_render_options fuzz_render_input fuzz_rc_script fuzz_particle_field; do \
+	@for t in fuzz_render_options fuzz_render_input fuzz_rc_script fuzz_rc_includes fuzz_rc_long \
+	    fuzz_icon_image fuzz_particle_field; do \
 	  SDL_VIDEODRIVER=offscreen tests/fuzz/run_fuzz.sh build/fuzz/tests/fuzz/$$t tests/fuzz $$t 0 \
 	    -runs=$(FUZZ_RUNS) || exit 1; done
 

@@ -253,8 +253,9 @@ TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
 }
 
 // The portable layer's internal headers are reached only through the include directory of
-// its own target and of cinderwick_platform_internal, which only platform_tests and
-// x11_tests link: no other file names one, by its bare name or by its path from the root.
+// its own target and of cinderwick_platform_internal, which only platform_tests, x11_tests
+// and the icon reader's fuzz target (and the replay of its inputs) link: no other file
+// names one, by its bare name or by its path from the root.
 TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     const fs::path internal = SourceRoot() / "platform" / "portable" / "internal";
     ASSERT_TRUE(fs::is_directory(internal)) << internal;
@@ -272,8 +273,9 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
             if (ext != ".cpp" && ext != ".h") continue;
             const std::string relative = fs::relative(path, SourceRoot()).generic_string();
             if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
-            const bool linksInternals =
-                relative.rfind("tests/platform_", 0) == 0 || relative.rfind("tests/x11/", 0) == 0;
+            const bool linksInternals = relative.rfind("tests/platform_", 0) == 0 ||
+                                        relative.rfind("tests/x11/", 0) == 0 ||
+                                        relative == "tests/fuzz/fuzz_icon_image.cpp";
             ++files;
             std::ifstream in(path);
             std::string line;

@@ -23,6 +23,9 @@ const Target TARGETS[] = {
     {"fuzz_render_options", FuzzRenderOptions},
     {"fuzz_render_input", FuzzRenderInput},
     {"fuzz_rc_script", FuzzRcScript},
+    {"fuzz_rc_includes", FuzzRcIncludes},
+    {"fuzz_rc_long", FuzzRcLong},
+    {"fuzz_icon_image", FuzzIconImage},
     {"fuzz_particle_field", FuzzParticleField},
 };
 

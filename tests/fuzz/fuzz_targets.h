@@ -12,8 +12,16 @@
 int FuzzRenderOptions(const uint8_t* data, size_t size);
 // The renderer's --input script: the bytes as one script.
 int FuzzRenderInput(const uint8_t* data, size_t size);
-// The resource-script reader: the bytes as a script in a folder that does not exist.
+// The resource-script reader: the bytes as a script in an empty folder.
 int FuzzRcScript(const uint8_t* data, size_t size);
+// The same with includes and icons: the script, then after each 0xFF byte a file of its
+// folder, its name on the first line and its bytes after.
+int FuzzRcIncludes(const uint8_t* data, size_t size);
+// The same with long scripts: pieces split at zero bytes, each repeated one more time than
+// its first byte says, to 1 MiB, past the reader's limits.
+int FuzzRcLong(const uint8_t* data, size_t size);
+// The portable layer's .ico reader: the bytes as an icon file.
+int FuzzIconImage(const uint8_t* data, size_t size);
 // The control dialog's Particles field: the bytes up to the first zero as its text.
 int FuzzParticleField(const uint8_t* data, size_t size);
 
