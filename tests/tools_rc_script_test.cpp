@@ -39,7 +39,8 @@ ScriptFiles IncludeChain(int last, int times) {
     const auto name = [](int k) { return std::string("f").append(std::to_string(k)).append(".h"); };
     for (int k = 0; k <= last; ++k) {
         const std::string next = std::string("#include \"").append(name(k + 1)).append("\"\n");
-        files.emplace_back(k == 0 ? std::string("main.rc") : name(k), k == last ? std::string("// end\n") : Repeat(next, times));
+        files.emplace_back(k == 0 ? std::string("main.rc") : name(k),
+                           k == last ? std::string("// end\n") : Repeat(next, times));
     }
     return files;
 }
@@ -194,7 +195,8 @@ TEST(ResourceScript, ReadsScriptsAtEachLimit) {
         };
         ResourceScript script;
         std::string error;
-        EXPECT_TRUE(ParseResourceScript(files[0].second, "/mem/main.rc", &script, &error, read)) << what << ": " << error;
+        EXPECT_TRUE(ParseResourceScript(files[0].second, "/mem/main.rc", &script, &error, read))
+            << what << ": " << error;
     }
 }
 
@@ -259,13 +261,16 @@ std::vector<PastLimit> PastLimits() {
         {"200,000 nested parentheses", {{"main.rc", Dialog(Repeat("(", 200000))}}, "main.rc:1", nests},
         {"200,000 minus signs", {{"main.rc", Dialog(Repeat("-", 200000) + "1")}}, "main.rc:1", nests},
         {"200,000 tildes", {{"main.rc", Dialog(Repeat("~", 200000) + "1")}}, "main.rc:1", nests},
-        // Including f<k> takes 1 + 10 + ... + 10^(16-k) reads: the 10,001st is the last of
-        // f14's, after 12 + 8 * 1111 + 9 * 111 + 9 * 11 + 1.
+        // Including f<k> takes 1 + 10 + ... + 10^(16-k) reads. The first f1 to f12 take 12,
+        // eight whole f13s 8 * 1111, the ninth 1 + nine whole f14s, its tenth f14 1 + nine
+        // whole f15s: 10,000 in all, and the 10,001st is that f14's tenth line.
         {"17 files each including the next ten times", IncludeChain(16, 10), "f14.h:10",
          "more than " + std::to_string(MAX_INCLUDED_FILES) + " files included"},
-        {"includes 40 deep", IncludeChain(40, 1), "f32.h:1", "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH)},
-        {"a 9 MiB comment included 8 times", {{"main.rc", Repeat("#include \"big.h\"\n", 8)}, {"big.h", "//" + std::string(9 << 20, 'c')}},
-         "main.rc:8", "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) + " MiB in all"},
+        {"includes 40 deep", IncludeChain(40, 1), "f32.h:1",
+         "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH)},
+        {"a 9 MiB comment included 8 times",
+         {{"main.rc", Repeat("#include \"big.h\"\n", 8)}, {"big.h", "//" + std::string(9 << 20, 'c')}}, "main.rc:8",
+         "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) + " MiB in all"},
         {"17 icons of one 1 MiB file", icons, "big.ico",
          "the icons pass " + std::to_string(MAX_ICON_TEXT >> 20) + " MiB in all (icon 17)"},
     };

@@ -125,7 +125,9 @@ private:
         const Token& token = Next();
         if (IsPunct(token, "-") || IsPunct(token, "~") || IsPunct(token, "(")) {
             // Each of these recurses: a bound on them keeps a hostile value off the stack's end.
-            if (nesting_ == MAX_NESTING) return FailAt(token, "a value nests deeper than " + std::to_string(MAX_NESTING));
+            if (nesting_ == MAX_NESTING) {
+                return FailAt(token, "a value nests deeper than " + std::to_string(MAX_NESTING));
+            }
             ++nesting_;
             const bool read = Nested(token, value, what);
             --nesting_;

@@ -1,7 +1,7 @@
 // rc_to_data.cpp -- build tool: turns the resource script into C++ data for the portable build
 //
 // Usage: rc_to_data <script.rc> <output.cpp>. Exits 1 with "file:line: message" on standard
-// error when the script is not in the subset rc_script.h describes.
+// error when the script is not in the subset rc_script.h describes or passes one of its limits.
 #include <cstdio>
 #include <string>
 

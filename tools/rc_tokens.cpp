@@ -120,8 +120,7 @@ private:
         return true;
     }
 
-    bool HandleLine(const std::string& code, const std::string* file, int lineNumber,
-                    int depth) {
+    bool HandleLine(const std::string& code, const std::string* file, int lineNumber, int depth) {
         const std::string& path = *file;
         size_t first = code.find_first_not_of(" \t");
         if (first == std::string::npos) return true;
@@ -246,8 +245,8 @@ private:
     }
 
     // The tokens of one line of code; defined names replaced when `expand` is set.
-    bool Tokenize(const std::string& code, const std::string* file, int lineNumber,
-                  bool expand, std::vector<Token>* out) {
+    bool Tokenize(const std::string& code, const std::string* file, int lineNumber, bool expand,
+                  std::vector<Token>* out) {
         const std::string& path = *file;
         size_t i = 0;
         while (i < code.size()) {
@@ -373,9 +372,9 @@ private:
     std::string* error_;
     std::map<std::string, std::vector<Token>> macros_;
     std::map<std::string, unsigned long long> sizes_;  // what Measure found since the last #define
-    size_t expandedText_ = 0;           // what Spend has counted
-    int filesIncluded_ = 0;             // includes followed, repeats counted
-    unsigned long long textIncluded_ = 0;  // their bytes
+    size_t expandedText_ = 0;               // what Spend has counted
+    int filesIncluded_ = 0;                 // includes followed, repeats counted
+    unsigned long long textIncluded_ = 0;   // their bytes
 };
 
 }  // namespace
