@@ -129,7 +129,11 @@ for mode in nameless named; do
       sleep 0.05
     done
     if [ "$mode" = named ]; then
-      [ "$(ls -A "$ends" | grep -c '\.part$')" -eq 3 ] || fail "$mode: the run has not its 3 temporaries"
+      # Its three temporaries, made as it starts (on a busy machine after its first line).
+      until [ "$(ls -A "$ends" | grep -c '\.part$')" -eq 3 ]; do
+        kill -0 "$pid" 2>/dev/null || fail "$mode: the run ended without its 3 temporaries: $(cat "$work/err")"
+        sleep 0.05
+      done
     fi
     kill -s "$signal" "$pid"
     status=0

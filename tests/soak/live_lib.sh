@@ -43,6 +43,9 @@ live_wait_frames() { live_wait_until 1000000000 frames_has_lines $(($(live_stat_
 # How many statistics lines the program may write after an action before the action is
 # taken for lost: a hundred frames.
 LIVE_LOST_AFTER_LINES=10
+# A window the X server has yet to map (the dialog at start, after full screen) is waited
+# for longer: mapping it is the server's work, and a busy one takes its time.
+LIVE_SHOWN_AFTER_LINES=300
 
 # The window ids now (start-up and mode changes may make new X windows).
 live_find_windows() {
@@ -162,8 +165,8 @@ live_dialog_origin() {
 # A click at a point of the dialog's client area, with the keyboard focus given to the
 # dialog first, as a user's first click gives it.
 live_dialog_click() {
-    # The dialog comes back a moment after the fire window leaves full screen.
-    [ -n "$live_dialog" ] || live_wait_until "$LIVE_LOST_AFTER_LINES" live_dialog_shown ||
+    # The dialog comes a moment after the fire window: at start, after full screen.
+    [ -n "$live_dialog" ] || live_wait_until "$LIVE_SHOWN_AFTER_LINES" live_dialog_shown ||
         live_fail "the dialog is not shown (step $live_actions)"
     xdotool windowfocus "$live_dialog" 2>/dev/null || true
     # Without a window manager nothing keeps Wine's dialog above a grown fire window.
