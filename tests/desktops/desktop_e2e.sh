@@ -160,10 +160,6 @@ expect "the fire window has not the keys after the resolution change" keys_with_
 echo "320 x 240: $(placed; echo "$placement")"
 
 "$probe" close "$main" >/dev/null
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "closing through $wm did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "closing through $wm ended the program with exit code $status"
+wait_for_exit "closing through $wm did not end the program"
+[ "$app_status" -eq 0 ] || fail "closing through $wm ended the program with exit code $app_status"
 echo "desktop_e2e $wm: all checks passed"

@@ -38,6 +38,16 @@ frame_lines() { drawn; }
 wait_until() { frames_pid=$app_pid; frames_wait_until "$@" || return 1; }
 wait_for_frames() { frames_pid=$app_pid; frames_wait_for "$@" || return 1; }
 
+# Waits up to 10 s for the program to end; fails with WHAT when it still runs, else sets
+# app_status to its exit status and forgets its process.
+wait_for_exit() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1"
+  app_status=0
+  wait "$app_pid" || app_status=$?
+  app_pid=""
+}
+
 # The id of the visible window with exactly that name, waited for up to 60 s (a start-up on
 # a machine busy with other tests can take many seconds); fails (1) at once when the program
 # has ended.

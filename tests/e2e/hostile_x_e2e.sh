@@ -50,12 +50,8 @@ before=$(drawn)
 for _ in $(seq 50); do [ "$(drawn)" -gt "$((before + 1))" ] && break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while its dialog went from frame to frame: $(tail -3 "$work/app.log")"
 "$probe" destroy "$main" || fail "the probe could not destroy the fire window"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its fire window was destroyed"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 1 ] || fail "with its fire window destroyed the program ended with exit code $status, not 1"
+wait_for_exit "the program still runs 10 s after its fire window was destroyed"
+[ "$app_status" -eq 1 ] || fail "with its fire window destroyed the program ended with exit code $app_status, not 1"
 grep -q 'the window "Cinderwick" was destroyed by another program' "$work/app.log" ||
   fail "no message said the fire window was destroyed: $(tail -3 "$work/app.log")"
 stop_xvfb
@@ -63,12 +59,8 @@ stop_xvfb
 # The X server goes away: Xlib's message and exit code 1 within a few seconds.
 start_program
 kill "$xvfb_pid"
-status=0
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its X server went away"
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 1 ] || fail "without its X server the program ended with exit code $status, not 1"
+wait_for_exit "the program still runs 10 s after its X server went away"
+[ "$app_status" -eq 1 ] || fail "without its X server the program ended with exit code $app_status, not 1"
 # Xlib words it by how the break was seen: "X connection to :N broken" when a read
 # finds the socket closed, "XIO: fatal IO error 104 (Connection reset by peer)" when a
 # write is refused first. Either is the message a user gets.

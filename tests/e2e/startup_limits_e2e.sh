@@ -63,12 +63,8 @@ while read -r stack outcome; do
     echo "$stack KiB thread stacks: the program ran, Escape gave exit code 0"
     continue
   fi
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "with $stack KiB thread stacks the program still runs after 10 s"
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "with $stack KiB thread stacks the program ended with status $status, not 0"
+  wait_for_exit "with $stack KiB thread stacks the program still runs after 10 s"
+  [ "$app_status" -eq 0 ] || fail "with $stack KiB thread stacks the program ended with status $app_status, not 0"
   [ "$(wc -l <"$work/app.log")" -eq 1 ] || fail "standard error holds $(wc -l <"$work/app.log") lines, not one"
   grep -qE '^Cinderwick: start-up stopped: a worker thread could not be started: .+$' "$work/app.log" ||
     fail "standard error does not say that a worker could not start: $(cat "$work/app.log")"
