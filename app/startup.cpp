@@ -32,8 +32,10 @@ int32_t StartUp(HINSTANCE instance) {
     InitCommonControls();
     simWidth = resolutionTable[resolutionIndex].width;
     simHeight = resolutionTable[resolutionIndex].height;
-    if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK))
+    if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK)) {
+        SayStartUpStopped("the window could not be made");
         return 0;
+    }
     if (!screen.SetMode(simWidth, simHeight, 8, fullScreen)) {
         SayStartUpStopped("the first display mode could not be set");
         return 0;

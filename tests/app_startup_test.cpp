@@ -335,6 +335,23 @@ TEST(StartUpFailure, NoBackBufferEndsStartUpWithAReason) {
     ResetProgramState();
 }
 
+// Start-up whose window cannot be made stops with the reason, before anything else is made.
+TEST(StartUpFailure, NoWindowEndsStartUpWithAReason) {
+    UseTestDisplay();
+    ResetProgramState();
+    portable::FailWindowCreations(1);
+    ::testing::internal::CaptureStderr();
+    const int32_t started = StartProgram(nullptr);
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    portable::FailWindowCreations(0);
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(output, "Cinderwick: start-up stopped: the window could not be made\n");
+    EXPECT_EQ(mainWindow, nullptr);
+    EXPECT_EQ(controlDialog, nullptr);
+    screen.Destroy();
+    ResetProgramState();
+}
+
 // The child's variable: the allocation its start-up makes fail.
 constexpr const char* FAILING_ALLOCATION_VARIABLE = "CINDER_TEST_FAILING_ALLOCATION";
 

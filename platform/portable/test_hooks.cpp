@@ -11,6 +11,8 @@ void UseHeadlessVideo() { Layer().headless = true; }
 
 void AllowInvisibleVideo() { Layer().invisibleVideoAllowed = true; }
 
+void FailWindowCreations(int32_t count) { Layer().failingWindowCreations = count; }
+
 void DiscardWindowPixels(bool discard) { Layer().discardWindowPixels = discard; }
 
 void RefuseDisplayMode(int32_t width, int32_t height) { Layer().refusedModes.emplace_back(width, height); }

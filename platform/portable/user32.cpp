@@ -122,6 +122,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window->queue = ThreadQueue();
     ComputeClient(window);
 
+    if ((style & WS_CHILD) == 0 && layer.failingWindowCreations > 0) {
+        --layer.failingWindowCreations;
+        delete window;
+        return nullptr;
+    }
     if ((style & WS_CHILD) == 0) {
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;

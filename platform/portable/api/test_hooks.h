@@ -51,6 +51,10 @@ HWND KeyboardFocusHolder();
 // monitor says (0: ask them again, as the layer does).
 void PretendScreenDpi(int32_t dpi);
 
+// The next `count` top-level windows cannot be made, as when the display refuses them:
+// CreateWindowExA returns null. 0 ends it.
+void FailWindowCreations(int32_t count);
+
 // The next `count` pixel buffers of DIB sections and DirectDraw surfaces cannot be made, as
 // when memory runs out: CreateDIBSection returns null, CreateSurface fails. 0 ends it.
 void FailPixelAllocations(int32_t count);

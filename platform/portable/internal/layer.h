@@ -39,6 +39,7 @@ struct PortableLayer {
     void (*lostWindowAnswer)(const char* what) = nullptr;
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
     int32_t failingPixelAllocations = 0;  // so many next AllocatePixels calls fail (tests)
+    int32_t failingWindowCreations = 0;   // so many next top-level windows cannot be made (tests)
     // The window the layer last gave the server's keyboard focus, and when, until SDL reports
     // it there: meanwhile SDL's answer is out of date and the activation waits for it.
     HWND keyboardFocusAsked = nullptr;
