@@ -52,6 +52,14 @@ frame() { "$probe" frame "$1"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 full_screen_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# What the windows are doing, for a failure's message: the fire window's frame and state,
+# whether the dialog is shown (the program hides it in full screen) and who has the keys.
+state_now() {
+  local shown=hidden
+  mapped "$dialog" && shown=shown
+  echo "fire $(frame "$main") $(xprop -id "$main" _NET_WM_STATE 2>/dev/null | sed 's/.*= *//'), dialog $shown," \
+    "keys with $("$probe" focus "$main" "$dialog") (fire $((main)), dialog $((dialog)))"
+}
 # Waits for a check to hold, asking the server again every 0.1 s; fails with WHAT once the
 # program has drawn 5000 frames without it (a window manager answers within a few), ended,
 # or stopped drawing (frame_waits.sh, through e2e_lib.sh).
@@ -59,7 +67,7 @@ expect() {
   local what=$1
   shift
   frames_pid=$app_pid
-  frames_wait_until 500 "$@" || { alive; fail "$what"; }
+  frames_wait_until 500 "$@" || { alive; fail "$what ($(state_now))"; }
 }
 # Both frames wholly inside the work area; apart, unless the window manager tiles.
 inside() {  # x y w h -> within the work area
@@ -115,7 +123,7 @@ home_size=$(size_of "$main")
 for round in $(seq 10); do
   xdotool key F12
   covers() { full_screen_state && [ "$(frame "$main")" = "0 0 $screen_w $screen_h" ] && ! mapped "$dialog"; }
-  expect "F12 $round gave no full screen: $(frame "$main"), $(xprop -id "$main" _NET_WM_STATE)" covers
+  expect "F12 $round gave no full screen" covers
   flames() { awk -v f="$("$probe" flame "$main")" 'BEGIN { exit !(f > 0.005) }'; }
   expect "full screen $round shows no fire" flames
   expect "the fire window has not the keys in full screen $round" keys_with_fire
