@@ -1,13 +1,13 @@
 // x11_errors.cpp -- the layer's X error handler: foreign windows that went away, lost windows of ours
 #include "x11_errors.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <string>
 
 #include "layer.h"
+#include "x11_desktop.h"
 
 namespace portable {
 
@@ -21,7 +21,6 @@ struct XErrorWatch {
     void (*routed)() = nullptr;
     bool windowLost = false;
     std::string lost;     // which window, for the report
-    long dropped = 0;
     int reported = 0;     // errors written out, so that a storm of them cannot flood the log
 };
 
@@ -34,14 +33,8 @@ constexpr int MOST_REPORTED = 20;
 
 // The program's live window whose X window this is, or null.
 HWND OwnWindow(XID resource) {
-    for (HWND window : Layer().windows) {
-        if (!window->sdlWindow || window->destroyed) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window->sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11 &&
-            info.info.x11.window == resource)
-            return window;
-    }
+    for (HWND window : Layer().windows)
+        if (window->sdlWindow && !window->destroyed && IsX11Window(window->sdlWindow, resource)) return window;
     return nullptr;
 }
 
@@ -64,7 +57,6 @@ int HandleXError(Display* display, XErrorEvent* error) {
         }
         // A frame of the window manager's, or another client's window, gone before our
         // request about it arrived: nothing of ours is lost.
-        ++watch.dropped;
         return 0;
     }
     if (watch.reported < MOST_REPORTED) {
@@ -102,7 +94,5 @@ bool TakeLostWindow(const char** what) {
     if (what) *what = watch.lost.c_str();
     return true;
 }
-
-long DroppedXErrors() { return Watch().dropped; }
 
 }  // namespace portable

@@ -25,7 +25,4 @@ void RouteXErrors(_XDisplay* display, void (*noted)());
 // last call, and what was lost; the text stays valid until the next call.
 bool TakeLostWindow(const char** what);
 
-// Errors dropped because they named a window of another client that went away.
-long DroppedXErrors();
-
 }  // namespace portable
