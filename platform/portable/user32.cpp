@@ -176,6 +176,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (layer.activeWindow == window) layer.activeWindow = nullptr;
     if (layer.exclusiveWindow == window) layer.exclusiveWindow = nullptr;
     if (layer.keyboardFocusAsked == window) layer.keyboardFocusAsked = nullptr;
+    if (layer.keysChosen == window) layer.keysChosen = nullptr;
+    if (layer.activationPending == window) layer.activationPending = nullptr;
     if (layer.pretendedKeyboardFocus == window) layer.pretendedKeyboardFocus = nullptr;
     CallProcedure(window, WM_DESTROY, 0, 0);
     CallProcedure(window, WM_NCDESTROY, 0, 0);
@@ -322,7 +324,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         if (!LiveWindow(window)) return wasVisible;
     }
     if (IsTopLevel(window)) {
-        if (window->sdlWindow) SDL_RaiseWindow(window->sdlWindow);
+        RaiseOnScreen(window);
         KeepOwnedAbove(window);
         // Shown again while on the screen (a change of display mode does so): the window is
         // made the active one, and the keys go with the activation from another window of
@@ -413,7 +415,11 @@ HWND WINAPI SetFocus(HWND window) {
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (LiveWindow(window)) CallProcedure(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
     if (window->sdlWindow) {
-        SDL_RaiseWindow(window->sdlWindow);
+        // The keys follow the focus from another window of the program; under a window
+        // manager that is a request, and the manager raises what it activates.
+        const HWND holder = ServerKeyboardFocus();
+        if (holder && holder != window) GiveServerKeyboardFocus(window, true);
+        RaiseOnScreen(window);
         KeepOwnedAbove(window);
     }
     return previous;
@@ -500,6 +506,14 @@ HWND ServerKeyboardFocus() {
     return found;
 }
 
+void RaiseOnScreen(HWND window) {
+    // SDL's raise also asks a window manager to activate the window, with the time of the
+    // user's last input: late, and out of turn with the layer's own requests for the keys.
+    // A window manager stacks the windows it activates; without one SDL restacks.
+    if (!window->sdlWindow || WindowManagerPresent(window->sdlWindow)) return;
+    SDL_RaiseWindow(window->sdlWindow);
+}
+
 void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
     PortableLayer& layer = Layer();
     if (!LiveWindow(window) || window->destroyed || !IsTopLevel(window)) return;
@@ -509,10 +523,28 @@ void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
     }
     if (!layer.videoReady || layer.headless || !window->sdlWindow) return;
     if (!evenIfHeld && SDL_GetKeyboardFocus() == window->sdlWindow) return;
-    // A window manager decides who has the keys: it is asked. Without one the layer sets
-    // the server's focus itself.
-    if (!AskForActivation(window->sdlWindow)) SDL_SetWindowInputFocus(window->sdlWindow);
+    // A window manager decides who has the keys: it is asked, once the program has done
+    // what it is doing now. Without one the layer sets the server's focus itself.
+    if (WindowManagerPresent(window->sdlWindow))
+        layer.activationPending = window;
+    else
+        SDL_SetWindowInputFocus(window->sdlWindow);
     layer.keyboardFocusAsked = window;
+    layer.keyboardFocusAskedAt = SDL_GetTicks();
+}
+
+void AskPendingActivation() {
+    PortableLayer& layer = Layer();
+    const HWND window = layer.activationPending;
+    layer.activationPending = nullptr;
+    if (!LiveWindow(window) || window->destroyed || !window->sdlWindow) return;
+    unsigned long askedAt = 0;
+    if (!AskForActivation(window->sdlWindow, &askedAt)) {
+        SDL_SetWindowInputFocus(window->sdlWindow);
+        return;
+    }
+    layer.keysChosen = window;
+    layer.keysChosenTime = askedAt;
     layer.keyboardFocusAskedAt = SDL_GetTicks();
 }
 

@@ -216,12 +216,6 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
             }
         }
         break;
-    case SDL_WINDOWEVENT_TAKE_FOCUS:
-        // A window manager that offers the focus (ICCCM's WM_TAKE_FOCUS, on a click or a
-        // switch of windows) leaves it to the window to take it, as a Windows window takes
-        // the activation a click gives it.
-        if ((window->style & WS_VISIBLE) && !window->minimized) SDL_SetWindowInputFocus(window->sdlWindow);
-        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         ActivateWindow(window, WA_ACTIVE);
         break;
@@ -253,6 +247,29 @@ void FollowFrameChange(const SDL_Event& event) {
     }
 }
 
+// A window manager that offers the focus (ICCCM's WM_TAKE_FOCUS, on a click or a switch of
+// windows) leaves it to the program to take it, in the window of its choice, as a Windows
+// window takes the activation a click gives it. The offer is answered with its own time, so
+// that an offer which waited in the queue loses to a focus set after it. An offer stamped
+// before the program's last request for the keys was made before it (the manager focusing a
+// window just shown, say): the keys stay with the window the program asked them for, as
+// Windows leaves them with the window of the last SetFocus. A click after it comes later.
+void TakeFocusOffered(const SDL_Event& event) {
+    unsigned long time = 0;
+    const unsigned long offered = FocusOfferedIn(event.syswm.msg, &time);
+    if (!offered) return;
+    const PortableLayer& layer = Layer();
+    for (HWND window : layer.windows) {
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(window->sdlWindow, offered)) continue;
+        HWND taker = window;
+        const HWND chosen = layer.keysChosen;
+        if (LiveWindow(chosen) && !chosen->destroyed && time != 0 && ServerTimeBefore(time, layer.keysChosenTime))
+            taker = chosen;
+        if ((taker->style & WS_VISIBLE) && !taker->minimized) TakeOfferedFocus(taker->sdlWindow, time);
+        return;
+    }
+}
+
 void HandleEvent(const SDL_Event& event) {
     uint32_t id = 0;
     switch (event.type) {
@@ -267,6 +284,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
     case SDL_SYSWMEVENT:
         NoteUserTime(event.syswm.msg);
+        TakeFocusOffered(event);
         FollowFrameChange(event);
         return;
     default: return;  // quit requests, wake-ups and devices mean nothing to a window
@@ -275,7 +293,7 @@ void HandleEvent(const SDL_Event& event) {
     if (!window) return;
     // A press in a window that has not the keyboard gives it the keyboard, as a window
     // manager that focuses on click does; without one nothing else would. A window manager
-    // decides that itself (and offers the focus, see SDL_WINDOWEVENT_TAKE_FOCUS).
+    // decides that itself (and offers the focus, see TakeFocusOffered).
     if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window && !WindowManagerPresent(window->sdlWindow))
         GiveServerKeyboardFocus(window);
     if (window->eventHook && window->eventHook(window, event)) return;
@@ -313,6 +331,7 @@ namespace portable {
 void PumpEvents(bool wait) {
     PortableLayer& layer = Layer();
     if (!layer.videoReady) return;
+    AskPendingActivation();
     SDL_Event event;
     if (wait && SDL_WaitEvent(&event)) HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);

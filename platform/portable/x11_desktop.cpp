@@ -126,11 +126,35 @@ bool AskManager(SDL_Window* window, const char* request, long first, long second
     return true;
 }
 
+// The server's time now: a property change on the window is stamped with it. The answer is
+// in the queue once a round trip has passed; the time of the user's last key or button when
+// it is not (the window went away meanwhile).
+Time ServerTimeNow(Display* display, Window xwindow) {
+    const Atom stamp = XInternAtom(display, "_CINDERWICK_SERVER_TIME", False);
+    XChangeProperty(display, xwindow, stamp, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    XSync(display, False);
+    XEvent event;
+    const auto isStamp = [](Display*, XEvent* candidate, XPointer atom) -> Bool {
+        return candidate->type == PropertyNotify && candidate->xproperty.atom == *reinterpret_cast<Atom*>(atom);
+    };
+    Atom wanted = stamp;
+    if (XCheckIfEvent(display, &event, isStamp, reinterpret_cast<XPointer>(&wanted))) return event.xproperty.time;
+    return lastUserTime;
+}
+
 }  // namespace
 
-bool AskForActivation(SDL_Window* window) {
-    // From an application (1), with the time of the key or click that led to it.
-    return AskManager(window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(lastUserTime ? lastUserTime : CurrentTime), 0);
+bool AskForActivation(SDL_Window* window, unsigned long* askedAt) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!WindowManagerPresent(window) || !X11Of(window, &display, &xwindow)) return false;
+    // From an application (1). The program moves the keys between its own windows in answer
+    // to the user (a key that changes the display mode, a click), after it has shown other
+    // windows that the manager may have focused since: a request with the time of that key
+    // would lose to them, and the manager would offer the focus with that stale time.
+    const Time now = ServerTimeNow(display, xwindow);
+    *askedAt = now;
+    return AskManager(window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(now ? now : CurrentTime), 0);
 }
 
 void NoteUserTime(const void* systemMessage) {
@@ -185,6 +209,33 @@ unsigned long FrameChangedIn(const void* systemMessage) {
     static Atom extents = None;  // interned once: the atom is the server's for good
     if (extents == None) extents = XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
     return event.xproperty.atom == extents ? event.xproperty.window : 0;
+}
+
+unsigned long FocusOfferedIn(const void* systemMessage, unsigned long* time) {
+    const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
+    if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
+    const XClientMessageEvent& event = message->msg.x11.event.xclient;
+    if (event.type != ClientMessage || event.format != 32) return 0;
+    static Atom protocols = None, takeFocus = None;  // interned once, as above
+    if (protocols == None) {
+        protocols = XInternAtom(event.display, "WM_PROTOCOLS", False);
+        takeFocus = XInternAtom(event.display, "WM_TAKE_FOCUS", False);
+    }
+    if (event.message_type != protocols || static_cast<Atom>(event.data.l[0]) != takeFocus) return 0;
+    *time = static_cast<unsigned long>(event.data.l[1]);
+    return event.window;
+}
+
+bool ServerTimeBefore(unsigned long a, unsigned long b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) < 0;
+}
+
+void TakeOfferedFocus(SDL_Window* window, unsigned long time) {
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return;
+    XSetInputFocus(display, xwindow, RevertToParent, static_cast<Time>(time));
+    XFlush(display);
 }
 
 bool IsX11Window(SDL_Window* window, unsigned long xwindow) {

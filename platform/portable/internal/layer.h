@@ -44,6 +44,13 @@ struct PortableLayer {
     // it there: meanwhile SDL's answer is out of date and the activation waits for it.
     HWND keyboardFocusAsked = nullptr;
     uint32_t keyboardFocusAskedAt = 0;
+    // Under a window manager: the window to ask the keys for once the program's messages of
+    // the moment are handled (only the last of several asks counts, as the last SetFocus does
+    // on Windows); then the window asked for and the server time of the request. The
+    // manager's offers of the focus stamped earlier go to that window.
+    HWND activationPending = nullptr;
+    HWND keysChosen = nullptr;
+    unsigned long keysChosenTime = 0;
     // The window a test says holds the display server's keyboard focus, instead of SDL's
     // answer; set pretendKeyboardFocus to use it (null: no window of ours has it).
     bool pretendKeyboardFocus = false;

@@ -126,6 +126,10 @@ HWND ServerKeyboardFocus();
 // in a window of ours that has it not, as a window manager would, or (evenIfHeld, since
 // SDL may not have heard yet that it moved) back to where it was after SDL took it away.
 void GiveServerKeyboardFocus(HWND window, bool evenIfHeld = false);
+// Puts a top-level window above the others where no window manager does that.
+void RaiseOnScreen(HWND window);
+// Sends the window manager the last activation GiveServerKeyboardFocus left for it, if any.
+void AskPendingActivation();
 // Makes the active window the one that holds the server's keyboard focus, if that is one of
 // ours: keys go where the server sends them, so the dialog that has them is the active one
 // even when the program's own calls activated another. Called at the end of every pump.

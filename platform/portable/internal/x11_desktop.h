@@ -25,12 +25,13 @@ bool FrameExtents(SDL_Window* window, RECT* frame);
 bool WorkArea(SDL_Window* window, RECT* area);
 
 // Asks the window manager to make the window the active one with the keyboard focus
-// (_NET_ACTIVE_WINDOW, as an application, with the time of the user's last key or button);
-// false when there is no window manager to ask.
-bool AskForActivation(SDL_Window* window);
+// (_NET_ACTIVE_WINDOW, as an application, stamped with the server's time now, which goes
+// into *askedAt); false when there is no window manager to ask. For moving the keys between
+// the program's own windows.
+bool AskForActivation(SDL_Window* window, unsigned long* askedAt);
 
-// Keeps the time of the user's last key or button from an SDL_SYSWMEVENT's message: window
-// managers that guard the focus grant an activation asked for with that time.
+// Keeps the time of the user's last key or button from an SDL_SYSWMEVENT's message: an
+// activation is asked with it when the server's time cannot be had.
 void NoteUserTime(const void* systemMessage);
 
 // Whether the window manager shows the window in its full-screen state
@@ -49,6 +50,14 @@ bool ClientSizeNow(SDL_Window* window, int* width, int* height);
 // The X window whose frame the window manager changed, when the event (an SDL_SYSWMEVENT's
 // message) says so through _NET_FRAME_EXTENTS; 0 for any other event.
 unsigned long FrameChangedIn(const void* systemMessage);
+// The X window a window manager offers the focus to, when the event is its WM_TAKE_FOCUS
+// (ICCCM), with the time of the offer in *time; 0 for any other event.
+unsigned long FocusOfferedIn(const void* systemMessage, unsigned long* time);
+// Whether server time `a` comes before `b` (the 32-bit clock wraps after 49 days).
+bool ServerTimeBefore(unsigned long a, unsigned long b);
+// Takes the focus offered at `time`. The server ignores a focus set with a time older than
+// its last change of focus, so an offer answered late loses to what came after it.
+void TakeOfferedFocus(SDL_Window* window, unsigned long time);
 // Whether the SDL window is that X window.
 bool IsX11Window(SDL_Window* window, unsigned long xwindow);
 
