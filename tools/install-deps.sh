@@ -18,11 +18,11 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # desktop-file-utils and man-db: the install test checks the menu entry and the manual pages.
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
 # xrestop: the live soaks count the X resources the program holds.
-# metacity and dbus: the live program's test under a window manager, with a session bus of
-# its own (all eight managers are the desktops set, for make test-desktops).
+# openbox, metacity and dbus: the live program's tests under window managers, each with a
+# session bus of its own (all eight managers are the desktops set, for make test-desktops).
 # acl and attr: the outputs test sets and reads a replaced file's ACL and user. attributes
 # (setfacl, getfacl, setfattr, getfattr); strace: it checks the order of fsync and rename.
-checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop metacity dbus acl attr strace"
+checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity dbus acl attr strace"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
 desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 dbus"
