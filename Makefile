@@ -81,7 +81,10 @@ test-desktops: release
 	@status=0; for wm in openbox fluxbox icewm xfwm4 metacity mutter i3 kwin_x11; do \
 	  tests/desktops/desktop_e2e.sh $$wm build/release/app/cinderwick build/release/tests/x_desktop_probe \
 	    >build/release/desktop-$$wm.log 2>&1 && echo "$$wm: passed" || { echo "$$wm: FAILED (build/release/desktop-$$wm.log)"; status=1; }; \
-	done; exit $$status
+	done; \
+	tests/desktops/weston_e2e.sh build/release/app/cinderwick build/release/tests/x_desktop_probe \
+	  >build/release/desktop-weston.log 2>&1 && echo "weston: passed" || { echo "weston: FAILED (build/release/desktop-weston.log)"; status=1; }; \
+	exit $$status
 
 # The 32-bit Windows build (mingw-w64, tests under Wine). It builds the native twins of the
 # probes that the Wine runs are compared with itself, in build/windows/native-probes.

@@ -19,13 +19,14 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
 # xrestop: the live soaks count the X resources the program holds.
 # openbox, metacity and dbus: the live program's tests under window managers, each with a
-# session bus of its own (all eight managers are the desktops set, for make test-desktops).
+# session bus of its own (all eight managers are the desktops set, for make test-desktops);
+# weston and xwayland: the program in a Wayland session.
 # acl and attr: the outputs test sets and reads a replaced file's ACL and user. attributes
 # (setfacl, getfacl, setfattr, getfattr); strace: it checks the order of fsync and rename.
-checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity dbus acl attr strace"
+checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity weston xwayland dbus acl attr strace"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
-desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 dbus"
+desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"
 # fonts-wine: Wine's Marlett, which draws the dialog's close box (without it, an "r").
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev fonts-wine"
 
