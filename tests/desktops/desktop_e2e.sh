@@ -12,10 +12,16 @@
 # Under a tiling window manager (i3) the fire window keeps the tile it is given and the
 # picture stretches into it: there the dialog floats wholly on screen, and the resolution
 # change is checked in the picture F11 keeps, not in the tile.
+# The Windows build (a program ending in .exe) runs under Wine, from a copy of the Wine
+# prefix given after the probe, on a 1280 x 960 screen of depth 8 as the other Wine live
+# tests use (Wine refuses every full screen on a 24-bit one).
 # Usage: desktop_e2e.sh WINDOW-MANAGER PATH-TO-cinderwick PATH-TO-x_desktop_probe
+#        desktop_e2e.sh WINDOW-MANAGER PATH-TO-cinderwick.exe PATH-TO-x_desktop_probe WINE-PREFIX
 set -euo pipefail
 
 wm=$1 program=$2 probe=$3
+wine_prefix=""
+case "$program" in *.exe) wine_prefix=${4:?"desktop_e2e.sh: a .exe needs the Wine prefix to copy"} ;; esac
 here=$(dirname "$0")
 # e2e_lib.sh runs the script again under a session bus of its own: window managers and SDL's
 # desktop services talk over it, and nothing they start outlives the test.
@@ -25,7 +31,7 @@ trap 'stop_window_manager; e2e_cleanup' EXIT
 # The program's own lines, without its statistics, and the window manager's.
 fail() {
   echo "FAIL: $*" >&2
-  grep -v '^Average burn in' "$work/app.log" | tail -20 >&2
+  grep -v 'Average burn in' "$work/app.log" | tail -20 >&2
   tail -5 "$work/wm.log" >&2
   exit 1
 }
@@ -33,21 +39,29 @@ require_tools Xvfb xdpyinfo xdotool xwininfo xprop
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_PICTURES_DIR=$work/pictures
 mkdir -p "$HOME" "$XDG_PICTURES_DIR"
 export SDL_VIDEODRIVER=x11
-screen_w=1280 screen_h=1024
+screen_w=1280 screen_h=1024 screen_depth=24
+[ -n "$wine_prefix" ] && screen_h=960 screen_depth=8
 tiling=0
 [ "$wm" = i3 ] && tiling=1
 
-start_xvfb ${screen_w}x${screen_h}x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+start_xvfb ${screen_w}x${screen_h}x$screen_depth "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
 start_window_manager "$wm" "$work/wm.log" || fail "$wm did not start"
 echo "$wm manages the screen (check window $(supporting_wm_window))"
 
-"$program" >"$work/app.log" 2>&1 &
+if [ -n "$wine_prefix" ]; then
+  # Its statistics lines reach the log through Wine's debugger-output channel.
+  cp -a "$wine_prefix" "$work/wineprefix"
+  WINEPREFIX=$work/wineprefix WINEDEBUG=fixme-all,warn+debugstr "$here/../../tools/wine-run.sh" "$program" \
+    >"$work/app.log" 2>&1 &
+else
+  "$program" >"$work/app.log" 2>&1 &
+fi
 app_pid=$!
 main=$(wait_for_window "Cinderwick") || fail "no window \"Cinderwick\""
 dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "no dialog"
-for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(drawn)" -gt 0 ] && break; sleep 0.1; done
 
-alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v '^Average' "$work/app.log" | tail -3)"; }
+alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v 'Average burn in' "$work/app.log" | tail -3)"; }
 frame() { "$probe" frame "$1"; }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 full_screen_state() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
@@ -86,12 +100,29 @@ placed() {
 }
 keys_with_fire() { [ "$("$probe" focus "$main" "$dialog")" = "$((main))" ]; }
 
+if [ -n "$wine_prefix" ]; then
+  # The Windows program opens its dialog over the top-left of the fire window, as it does on
+  # Windows; the user moves it aside, below the fire window, and so does the test (through
+  # the window manager, as a drag would).
+  dialog_inside() {
+    local dx dy dw dh
+    read -r wx wy ww wh < <("$probe" workarea)
+    read -r dx dy dw dh < <(frame "$dialog")
+    inside "$dx" "$dy" "$dw" "$dh"
+  }
+  expect "the dialog is not inside the work area: $(frame "$dialog")" dialog_inside
+  read -r mx my mw mh < <(frame "$main")
+  # A request's place is the frame's (ICCCM's north-west gravity).
+  xdotool windowmove "$dialog" "$mx" $((my + mh + 8))
+fi
 expect "the windows are not both inside the work area and apart: $(placed; echo "$placement")" placed
 echo "placed: $placement"
 
 # A click on the fire window gives it the keys; the keys' effects on the swarm show that each
 # arrived. (A left click only steers the leaders towards the pointer.)
-xdotool mousemove --window "$main" 30 30 click 1
+# (Low on the left, where the Windows program's dialog never lies.)
+read -r _ main_h < <(size_of "$main" | tr x ' ')
+xdotool mousemove --window "$main" 30 $((main_h - 30)) click 1
 expect "a click on the fire window did not give it the keys" keys_with_fire
 # The fresh trails above the kindled rows: "count centre-x centre-y spread middle".
 hot() { "$probe" hot "$main"; }
@@ -118,6 +149,7 @@ expect "Backspace did not release the swarm from the middle: $(hot)" middle_lit
 echo "Backspace: from the middle ($(hot))"
 fi
 
+wine_keys_on_dialog=0
 read -r home_x home_y home_w home_h < <(frame "$main")
 home_size=$(size_of "$main")
 for round in $(seq 10); do
@@ -132,42 +164,61 @@ for round in $(seq 10); do
   home() { [ "$tiling" -eq 1 ] && [ "$(size_of "$main")" = "$home_size" ] || [ "$(frame "$main")" = "$home_x $home_y $home_w $home_h" ]; }
   back() { ! full_screen_state && home && mapped "$dialog" && placed; }
   expect "F12 $round did not give the window back: $(frame "$main") ($home_x $home_y $home_w $home_h before), $(placed; echo "$placement")" back
+  if [ -n "$wine_prefix" ] && ! frames_wait_until 100 keys_with_fire; then
+    # Wine maps the dialog it shows again only after the program's SetFocus of the fire
+    # window, and takes the focus openbox then offers the new dialog: the keys are on the
+    # dialog, where Windows leaves them with the fire window. A click gives them back.
+    echo "Wine: the keys on the dialog after full screen $round; a click gives them to the fire window"
+    wine_keys_on_dialog=$((wine_keys_on_dialog + 1))
+    xdotool mousemove --window "$main" 30 $((main_h - 30)) click 1
+  fi
   expect "the fire window has not the keys after full screen $round" keys_with_fire
 done
 echo "ten full screens and back"
+[ -n "$wine_prefix" ] && echo "Wine: the keys on the dialog after $wine_keys_on_dialog of the ten"
 
-# 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38),
-# once a click on the dialog has given it the keys.
-keys_with_dialog() { [ "$("$probe" focus "$main" "$dialog")" = "$((dialog))" ]; }
-# A window manager that has just framed the dialog anew may take a click meant for it while
-# the frame is being made: a user clicks again, and so does the test, three times at most.
-for click in 1 2 3; do
-  xdotool mousemove --window "$dialog" 4 4 click 1
-  for _ in $(seq 20); do keys_with_dialog && break; sleep 0.1; done
-  keys_with_dialog && break
-  echo "click $click on the dialog did not give it the keys (under the pointer: $(xdotool getmouselocation))"
-done
-keys_with_dialog || fail "three clicks on the dialog did not give it the keys"
-xdotool mousemove --window "$dialog" 80 26 click 1
-sleep 0.5
-xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1
-if [ "$tiling" -eq 0 ]; then
-  small() { [ "$(size_of "$main")" = 320x240 ] && placed; }
-  expect "the resolution change gave no 320 x 240 window beside the dialog: $(size_of "$main"), $(placed; echo "$placement")" small
+if [ -n "$wine_prefix" ]; then
+  # Windows draws the dialog by its own font, with its caption inside the window: the
+  # places below are the portable dialog's, so the change is not driven there.
+  echo "Wine: the change to 320 x 240 through the dialog is not driven"
 else
-  # The picture F11 keeps has the resolution's size, whatever the tile.
+  # 320 x 240 from the dialog's list (its face at (15, 16), rows 13 pixels apart from y 38),
+  # once a click on the dialog has given it the keys.
+  keys_with_dialog() { [ "$("$probe" focus "$main" "$dialog")" = "$((dialog))" ]; }
+  # A window manager that has just framed the dialog anew may take a click meant for it while
+  # the frame is being made: a user clicks again, and so does the test, three times at most.
+  for click in 1 2 3; do
+    xdotool mousemove --window "$dialog" 4 4 click 1
+    for _ in $(seq 20); do keys_with_dialog && break; sleep 0.1; done
+    keys_with_dialog && break
+    echo "click $click on the dialog did not give it the keys (under the pointer: $(xdotool getmouselocation))"
+  done
+  keys_with_dialog || fail "three clicks on the dialog did not give it the keys"
+  xdotool mousemove --window "$dialog" 80 26 click 1
+  sleep 0.5
+  xdotool mousemove --window "$dialog" 80 $((38 + 6)) click 1
+  if [ "$tiling" -eq 0 ]; then
+    small() { [ "$(size_of "$main")" = 320x240 ] && placed; }
+    expect "the resolution change gave no 320 x 240 window beside the dialog: $(size_of "$main"), $(placed; echo "$placement")" small
+  else
+    # The picture F11 keeps has the resolution's size, whatever the tile.
+    expect "the fire window has not the keys after the resolution change" keys_with_fire
+    sleep 1
+    xdotool key F11
+    picture() { ls "$XDG_PICTURES_DIR"/cinderwick-*.png >/dev/null 2>&1; }
+    expect "F11 kept no picture" picture
+    size=$(identify -format '%wx%h' "$(ls "$XDG_PICTURES_DIR"/cinderwick-*.png | head -1)")
+    [ "$size" = 320x240 ] || fail "the picture after the resolution change is $size, not 320x240"
+  fi
   expect "the fire window has not the keys after the resolution change" keys_with_fire
-  sleep 1
-  xdotool key F11
-  picture() { ls "$XDG_PICTURES_DIR"/cinderwick-*.png >/dev/null 2>&1; }
-  expect "F11 kept no picture" picture
-  size=$(identify -format '%wx%h' "$(ls "$XDG_PICTURES_DIR"/cinderwick-*.png | head -1)")
-  [ "$size" = 320x240 ] || fail "the picture after the resolution change is $size, not 320x240"
+  echo "320 x 240: $(placed; echo "$placement")"
 fi
-expect "the fire window has not the keys after the resolution change" keys_with_fire
-echo "320 x 240: $(placed; echo "$placement")"
 
 "$probe" close "$main" >/dev/null
 wait_for_exit "closing through $wm did not end the program"
 [ "$app_status" -eq 0 ] || fail "closing through $wm ended the program with exit code $app_status"
-echo "desktop_e2e $wm: all checks passed"
+if [ -n "$wine_prefix" ]; then
+  echo "desktop_e2e $wm (Wine): passed, with the departures above"
+else
+  echo "desktop_e2e $wm: all checks passed"
+fi

@@ -117,22 +117,37 @@ int ReportWorkArea(Display* display) {
     return 0;
 }
 
-XImage* WindowImage(Display* display, Window window) {
+// The window's pixels, and in *palette the colour of each pixel value when the window's
+// visual is a palette one (an 8-bit screen, as the Windows build's full-screen tests use);
+// empty for a true-colour visual, whose values are 0xRRGGBB.
+XImage* WindowImage(Display* display, Window window, std::vector<unsigned long>* palette) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return nullptr;
+    palette->clear();
+    if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) {
+        const int entries = attributes.visual->map_entries;
+        std::vector<XColor> colours(static_cast<size_t>(entries));
+        for (int i = 0; i < entries; ++i) colours[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+        XQueryColors(display, attributes.colormap, colours.data(), entries);
+        for (const XColor& c : colours)
+            palette->push_back((static_cast<unsigned long>(c.red >> 8) << 16) | (static_cast<unsigned long>(c.green >> 8) << 8) |
+                               (c.blue >> 8));
+    }
     return XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
 }
 
 int ReportPixels(Display* display, Window window, bool hot) {
-    XImage* image = WindowImage(display, window);
+    std::vector<unsigned long> palette;
+    XImage* image = WindowImage(display, window, &palette);
     if (!image) return 1;
     const int width = image->width, height = image->height;
     double count = 0, sumX = 0, sumY = 0, sumSquares = 0, middle = 0;
     std::vector<std::pair<int, int>> points;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+            unsigned long pixel = XGetPixel(image, x, y);
+            if (!palette.empty()) pixel = pixel < palette.size() ? palette[pixel] : 0;
             const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
                       b = static_cast<int>(pixel & 0xFF);
             // The kindled rows at the bottom (about a twentieth of the height) are always hot:

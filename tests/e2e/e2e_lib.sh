@@ -22,10 +22,11 @@ require_tools() {
   done
 }
 
-# Statistics lines in the program's log so far, one every ten drawn frames.
+# Statistics lines in the program's log so far, one every ten drawn frames (under Wine they
+# come through its debugger-output channel, after its own prefix).
 drawn() {
   local lines
-  lines=$(grep -c '^Average burn in' "$work/app.log" 2>/dev/null) || true
+  lines=$(grep -c 'Average burn in' "$work/app.log" 2>/dev/null) || true
   echo "${lines:-0}"
 }
 
