@@ -57,8 +57,17 @@ else
   "$program" >"$work/app.log" 2>&1 &
 fi
 app_pid=$!
-main=$(wait_for_window "Cinderwick") || fail "no window \"Cinderwick\""
-dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "no dialog"
+# What there is instead of a window that never showed: whether the program and the window
+# manager still run, what the program drew, and the program's X windows as the server has them.
+missing() {
+  local program_state=running wm_state=running
+  kill -0 "$app_pid" 2>/dev/null || program_state=ended
+  kill -0 "$wm_pid" 2>/dev/null || wm_state=ended
+  echo "$1 (the program $program_state, $(drawn) statistics lines; $wm $wm_state;" \
+    "its windows: $(xwininfo -root -tree 2>/dev/null | grep -i 'cinderwick' | sed 's/^ *//' | tr '\n' ';'))"
+}
+main=$(wait_for_window "Cinderwick") || fail "$(missing "no window \"Cinderwick\"")"
+dialog=$(wait_for_window "Cinderwick Controls - Have Fun!") || fail "$(missing "no dialog")"
 for _ in $(seq 100); do [ "$(drawn)" -gt 0 ] && break; sleep 0.1; done
 
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $(grep -v 'Average burn in' "$work/app.log" | tail -3)"; }
