@@ -58,3 +58,7 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 # shellcheck disable=SC2086
 $sudo apt-get install -y -q $missing
+# The font cache for every font folder the packages brought, now: otherwise the first program
+# to draw text builds it (the X11 bitmap fonts took a window manager a minute on a busy new
+# machine, with the program's first window waiting for it to be mapped).
+if command -v fc-cache >/dev/null; then $sudo fc-cache -s; fi
