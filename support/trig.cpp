@@ -10,8 +10,8 @@
 
 #include "support/trig_fast.h"
 #include "support/trig_tables.h"
+#include "support/trig_two_over_pi.h"
 #include "support/trig_wide.h"
-#include "support/trig_wide_tables.h"
 
 namespace {
 

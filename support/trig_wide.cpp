@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "support/trig_two_over_pi.h"
 #include "support/trig_wide_tables.h"
 
 namespace {
