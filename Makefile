@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check cross-check
+.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check
 
 all: release
 
@@ -102,6 +102,12 @@ run: release
 trig-check: DEPS_SET = all
 trig-check: release
 	@CINDER_TRIG_FULL=1 build/release/tests/trig/trig_mpfr_tests
+
+# The trigonometry tables written again from MPFR (tools/make_trig_tables): support/trig_tables.h
+# and support/trig_wide_tables.h; make test checks that the committed ones are its output.
+trig-tables: DEPS_SET = all
+trig-tables: release
+	@cmake --build build/release --target trig_tables
 
 # The native and the Windows build (under Wine) over 20,000 frames of 10000 particles,
 # steering included: the same bytes in every frame.

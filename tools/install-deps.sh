@@ -16,7 +16,8 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # clang-14 and libclang-rt-14-dev: the fuzz targets (libFuzzer, ASan, UBSan); time: the
 # renderer's resident-size checks (/usr/bin/time -v).
 # desktop-file-utils and man-db: the install test checks the menu entry and the manual pages.
-# libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values.
+# libmpfr-dev: Sin, Cos and Atan2 checked against MPFR's correctly rounded values, and the
+# trigonometry tables computed by tools/make_trig_tables.
 # xrestop: the live soaks count the X resources the program holds.
 # openbox, metacity and dbus: the live program's tests under window managers, each with a
 # session bus of its own (all eight managers are the desktops set, for make test-desktops);
