@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "support/trig_fast.h"
+#include "support/trig_sincos_table.h"
 #include "support/trig_tables.h"
 #include "support/trig_two_over_pi.h"
 #include "support/trig_wide.h"
@@ -32,13 +33,6 @@ double FastTwoSum(double a, double b, double& err) {
     const double s = a + b;
     err = b - (s - a);
     return s;
-}
-
-// hi + lo == a with hi holding the upper 26 bits; the no-FMA way to multiply exactly.
-void Split(double a, double& hi, double& lo) {
-    const double t = 134217729.0 * a;  // 2^27 + 1
-    hi = t - (t - a);
-    lo = a - hi;
 }
 
 // The rounding error of a * b from the halves of Split (barring underflow).

@@ -16,6 +16,7 @@
 #include "platform/cpu_cap.h"
 #include "support/trig.h"
 #include "support/trig_fast.h"
+#include "support/trig_sincos_table.h"
 #include "support/trig_tables.h"
 
 #define CINDER_AVX512F __attribute__((target("avx512f")))

@@ -19,8 +19,8 @@ namespace {
 
 using namespace trig_table_values;
 
-// The slow path's fixed point and its reduction window (trig_wide.cpp reads 18 words from
-// any word at which a double's exponent starts).
+// The sizes the headers declare: the slow path's fixed point, the words of 2/pi it reduces
+// with, and the rows of the two arctangent tables.
 constexpr int WIDE_LIMBS = 13;
 constexpr int WIDE_FRACTION_BITS = 384;
 constexpr int TWO_OVER_PI_WORDS = 52;
@@ -69,19 +69,33 @@ std::vector<std::string> Words(const std::vector<uint32_t>& words) {
     return out;
 }
 
+// How every header says where it comes from, under its first lines.
+constexpr const char* MAKER_NOTE = R"(//
+// Made by tools/make_trig_tables from MPFR at 2000 bits: `make trig-tables` writes this file
+// again, and the test trig_tables_generated fails when it is not that output byte for byte.
+// Change the generator, not the numbers.
+#pragma once
+)";
+
+// "/*  17 */ " for row 17 of a table whose last row is `last`.
+std::string Index(int row, int last) {
+    const int width = int(std::to_string(last).size());
+    return Format("/* %*d */ ", width, row);
+}
+
 std::string TrigTablesHeader() {
     const FastConstants c = ComputeFastConstants();
+    const int lastEntry = c.sinCosEntries - 1;
     std::ostringstream h;
     h << R"(// trig_tables.h -- the constants shared by the scalar and the vector trigonometry
 //
 // Sin, Cos and Atan2 (trig.cpp) and their eight-lane forms (trig_batch.cpp) take the same
 // fast path, so they read one set of reduction constants, polynomials and tables.
-#pragma once
-
+)" << MAKER_NOTE << R"(
 namespace trig_tables {
 
-// Derived with 2000-bit arithmetic: a double-double is the nearest double plus the nearest
-// double to the remainder (relative error below 2^-106).
+// Each double is its exact value rounded to nearest, ties to even; a double-double is the
+// nearest double plus the nearest double to the remainder (relative error below 2^-106).
 
 )";
     h << "inline constexpr double PI_HI = " << Hex(c.pi.hi) << ", PI_LO = " << Hex(c.pi.lo) << ";\n";
@@ -90,8 +104,9 @@ namespace trig_tables {
     h << "inline constexpr double THREE_PIO4_HI = " << Hex(c.threePio4) << ";\n";
     h << "inline constexpr double TWO_OVER_PI = " << Hex(c.twoOverPi) << ";\n";
     h << R"(
-// pi/2 as four 33-bit parts and a rounded fifth: k times any of the first four is exact
-// for k below 2^20, and the five together carry pi/2 to about 2^-195.
+// pi/2 as four 33-bit parts (each what the ones before leave, rounded to 33 bits) and the
+// rest rounded to double: k times any of the first four is exact for k below 2^20, and the
+// five together carry pi/2 to about 2^-195.
 )";
     for (int k = 0; k < 5; ++k) {
         h << "inline constexpr double PIO2_PART" << k + 1 << " = "
@@ -105,7 +120,7 @@ inline constexpr double MEDIUM_LIMIT = 1.6e6;
 // The reduced angle r is split as a + d with a = j/256 the nearest 256th, |d| <= 2^-9.
 inline constexpr double SINCOS_STEPS = 256.0;
 )";
-    h << "inline constexpr int SINCOS_ENTRIES = " << c.sinCosEntries << ";  // j <= " << c.sinCosEntries - 1
+    h << "inline constexpr int SINCOS_ENTRIES = " << c.sinCosEntries << ";  // j <= " << lastEntry
       << ": |r| <= pi/4 (plus a few ulps)\n";
     h << R"(// sin(d) = d + d^3 * S(d^2) and cos(d) = 1 + d^2 * C(d^2): Taylor coefficients rounded to
 // double. On |d| <= 2^-9 the first omitted terms are below 2^-90 |d| and 2^-87.
@@ -114,18 +129,15 @@ inline constexpr double SINCOS_STEPS = 256.0;
       << Braced({Hex(c.sinPoly[0]), Hex(c.sinPoly[1]), Hex(c.sinPoly[2])}) << ";\n";
     h << "inline constexpr double COS_POLY[3] = "
       << Braced({Hex(c.cosPoly[0]), Hex(c.cosPoly[1]), Hex(c.cosPoly[2])}) << ";\n";
-    h << R"(// sin(j/256) and cos(j/256) as double-doubles, -sin(j/256), and the heads and tails
-// (26 bits and the rest) of cos(j/256) and -sin(j/256): {Sa, Sa low, Ca, Ca low, -Sa,
-// -Sa low, Ca head, Ca tail, -Sa head, -Sa tail}. The sine's kernel reads A, A low, B, B
-// low from the entry's start and B's halves from 6 on, the cosine's all two places on:
-// (A, B) = (Sa, Ca) or (Ca, -Sa).
-inline constexpr double SINCOS_TABLE[SINCOS_ENTRIES][10] = {
+    h << "// sin(j/256) and cos(j/256) for j = 0 .. " << lastEntry << R"( (the nearest 256ths of every |r| <= pi/4)
+// as double-doubles, {Sa, Sa low, Ca, Ca low}, each within 2^-106 relative of the exact
+// value (j = 0 exactly). The kernels read them with their negations and 26-bit halves, which
+// trig_sincos_table.h makes at compile time. Maker: tools/make_trig_tables.
+inline constexpr double SINCOS_VALUES[SINCOS_ENTRIES][4] = {
 )";
-    for (int j = 0; j < c.sinCosEntries; ++j) {
+    for (int j = 0; j <= lastEntry; ++j) {
         const SinCosRow r = ComputeSinCosRow(j);
-        h << "    "
-          << Braced({Hex(r.sin.hi), Hex(r.sin.lo), Hex(r.cos.hi), Hex(r.cos.lo), Hex(r.negSin.hi), Hex(r.negSin.lo),
-                     Hex(r.cosHalves.hi), Hex(r.cosHalves.lo), Hex(r.negSinHalves.hi), Hex(r.negSinHalves.lo)})
+        h << "    " << Index(j, lastEntry) << Braced({Hex(r.sin.hi), Hex(r.sin.lo), Hex(r.cos.hi), Hex(r.cos.lo)})
           << ",\n";
     }
     h << R"(};
@@ -137,15 +149,13 @@ inline constexpr double ATAN_STEPS = 256.0;
 )";
     h << "inline constexpr double ATAN_POLY[4] = {" << Hex(c.atanPoly[0]) << ", " << Hex(c.atanPoly[1]) << ", "
       << Hex(c.atanPoly[2]) << ",\n                                        " << Hex(c.atanPoly[3]) << "};\n";
-    h << "// atan(i/256) for i = 0 .. 256 as double-doubles.\n";
+    h << "// atan(i/256) for i = 0 .. " << ATAN_ROWS - 1 << R"( (t from 0 to 1) as double-doubles, each within 2^-106
+// relative of the exact value (i = 0 exactly). Maker: tools/make_trig_tables.
+)";
     h << "inline constexpr double ATAN_TABLE[" << ATAN_ROWS << "][2] = {\n";
-    for (int i = 0; i < ATAN_ROWS; i += 2) {
-        std::vector<std::string> pair;
-        for (int k = i; k < i + 2 && k < ATAN_ROWS; ++k) {
-            const DoubleDouble a = ComputeAtanRow(k);
-            pair.push_back(Braced({Hex(a.hi), Hex(a.lo)}));
-        }
-        h << "    " << Join(pair) << ",\n";
+    for (int i = 0; i < ATAN_ROWS; ++i) {
+        const DoubleDouble a = ComputeAtanRow(i);
+        h << "    " << Index(i, ATAN_ROWS - 1) << Braced({Hex(a.hi), Hex(a.lo)}) << ",\n";
     }
     h << "};\n\n}  // namespace trig_tables\n";
     return h.str();
@@ -153,9 +163,8 @@ inline constexpr double ATAN_STEPS = 256.0;
 
 std::string TrigWideTablesHeader() {
     std::ostringstream h;
-    h << R"(// trig_wide_tables.h -- the constants of the slow, 384-bit path of Sin, Cos and Atan2
-#pragma once
-
+    h << "// trig_wide_tables.h -- the constants of the slow, 384-bit path of Sin, Cos and Atan2\n"
+      << MAKER_NOTE << R"(
 #include <cstdint>
 
 namespace trig_wide_tables {
@@ -166,23 +175,31 @@ namespace trig_wide_tables {
     h << "inline constexpr int WIDE_LIMBS = " << WIDE_LIMBS << ";\n";
     h << "inline constexpr int WIDE_FRACTION_BITS = " << WIDE_FRACTION_BITS << ";\n";
     h << R"(
-// The binary expansion of 2/pi, 32 bits a word from the point on: word j holds the bits of
-// weight 2^-(32j+1) down to 2^-(32j+32). 52 words reach 600 bits past the bits that the
-// largest double's exponent needs.
+// The binary expansion of 2/pi, 32 bits a word from the point on, exact: word j holds the
+// bits of weight 2^-(32j+1) down to 2^-(32j+32). 52 words reach 600 bits past the bits that
+// the largest double's exponent needs. Each line opens with its first word's j. Maker:
+// tools/make_trig_tables.
 )";
     h << "inline constexpr int TWO_OVER_PI_WORDS = " << TWO_OVER_PI_WORDS << ";\n";
     h << "inline constexpr uint32_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS] = {\n";
     const std::vector<std::string> bits = Words(ComputeTwoOverPiWords(TWO_OVER_PI_WORDS));
     for (size_t w = 0; w < bits.size(); w += 8) {
         const size_t end = w + 8 < bits.size() ? w + 8 : bits.size();
-        h << "    " << Join({bits.begin() + long(w), bits.begin() + long(end)}) << ",\n";
+        h << "    " << Index(int(w), TWO_OVER_PI_WORDS - 1) << Join({bits.begin() + long(w), bits.begin() + long(end)})
+          << ",\n";
     }
-    h << "};\n\n// pi/2 and atan(i/16) for i = 0 .. 16 as wide numbers, truncated (error below 2^-384).\n";
+    h << R"(};
+
+// pi/2 and atan(i/16) for i = 0 .. 16 (t from 0 to 1) as wide numbers, truncated (error
+// below 2^-384). Maker: tools/make_trig_tables.
+)";
     h << "inline constexpr uint32_t PIO2_WIDE[WIDE_LIMBS] = "
       << Braced(Words(ComputePio2Wide(WIDE_LIMBS, WIDE_FRACTION_BITS))) << ";\n";
     h << "inline constexpr uint32_t ATAN_WIDE[" << ATAN_WIDE_ROWS << "][WIDE_LIMBS] = {\n";
-    for (int i = 0; i < ATAN_WIDE_ROWS; ++i)
-        h << "    " << Braced(Words(ComputeAtanWide(i, WIDE_LIMBS, WIDE_FRACTION_BITS))) << ",\n";
+    for (int i = 0; i < ATAN_WIDE_ROWS; ++i) {
+        h << "    " << Index(i, ATAN_WIDE_ROWS - 1)
+          << Braced(Words(ComputeAtanWide(i, WIDE_LIMBS, WIDE_FRACTION_BITS))) << ",\n";
+    }
     h << "};\n\n}  // namespace trig_wide_tables\n";
     return h.str();
 }
