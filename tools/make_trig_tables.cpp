@@ -251,7 +251,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, text] : headers) {
         const std::filesystem::path path = dir / name;
         if (!check) {
-            if (!WriteHeader(path, text)) status = 1;
+            // A header that is already the output keeps its time, and what includes it stays built.
+            const bool same = std::filesystem::exists(path) && ReadFile(path) == text;
+            if (!same && !WriteHeader(path, text)) status = 1;
             continue;
         }
         if (!std::filesystem::exists(path)) {
