@@ -6,7 +6,9 @@
 // only a plain and an AVX-512 path use the AVX-512 one at cap avx512 or best alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 // Kernel families, in order; Best lifts the cap.
 enum class CpuLevel : int32_t {
@@ -42,6 +44,49 @@ bool CpuAllows(CpuLevel level);
 // Changes with every SetCpuCap: a stage that cached its choice compares this with the
 // value it chose under and chooses again when they differ.
 uint32_t CpuCapGeneration();
+
+// One stage's choice of kernel (`Path`, an enum whose Best means the fastest allowed): the
+// path it runs and the cap generation it was chosen under, together in one atomic word, so
+// that any thread may ask (the steering's worker threads call the trig batches) and none
+// sees a path with another cap's generation. Threads that find the choice older than the cap
+// all choose again with `best`, which depends on the CPU and the cap alone, so they agree and
+// any store of theirs is right. Select is for tests and benchmarks, between runs.
+// Constant-initialised (constinit), so it needs no place in an order of construction.
+template <typename Path>
+class KernelChoice {
+public:
+    static_assert(std::is_enum_v<Path> && sizeof(Path) <= 4, "a path is a small enum");
+    static_assert(std::atomic<uint64_t>::is_always_lock_free, "the choice is one lock-free word");
+
+    // `best` gives the fastest path the CPU and the cap in force allow; never Best.
+    constexpr explicit KernelChoice(Path (*best)()) : best_(best) {}
+
+    // The path to run now: the one chosen under the cap in force, chosen first if need be.
+    Path Current() {
+        const uint32_t generation = CpuCapGeneration();
+        uint64_t word = word_.load(std::memory_order_relaxed);
+        if (word == 0 || static_cast<uint32_t>(word) != generation) {
+            word = Pack(best_(), generation);
+            word_.store(word, std::memory_order_relaxed);
+        }
+        return static_cast<Path>(static_cast<uint32_t>(word >> 32) - 1);
+    }
+
+    // Runs `path` (Best: best's) until the cap changes; the caller has checked the CPU runs it.
+    void Select(Path path) {
+        const uint32_t generation = CpuCapGeneration();
+        word_.store(Pack(path == Path::Best ? best_() : path, generation), std::memory_order_relaxed);
+    }
+
+private:
+    // The path plus one above the generation: 0 until the first choice.
+    static uint64_t Pack(Path path, uint32_t generation) {
+        return (uint64_t{static_cast<uint32_t>(path) + 1} << 32) | generation;
+    }
+
+    Path (*const best_)();
+    std::atomic<uint64_t> word_{0};
+};
 
 // "scalar", "sse2", "avx2", "avx512" or "best".
 const char* CpuLevelName(CpuLevel level);

@@ -12,13 +12,6 @@
 
 namespace {
 
-// The kernel BurnFire calls; null until the first pass or selection picks one, and chosen
-// again once the cap's generation differs from the one it was chosen under.
-BurnRowFn burnRow = nullptr;
-BurnSweepFn burnSweep = nullptr;
-BurnPath burnPath = BurnPath::Scalar;
-uint32_t chosenUnder = 0;
-
 // The level of the CPU and the cap that each path needs.
 CpuLevel LevelOf(BurnPath path) {
     switch (path) {
@@ -29,10 +22,6 @@ CpuLevel LevelOf(BurnPath path) {
         case BurnPath::Best: break;
     }
     return CpuLevel::Best;
-}
-
-void ChooseIfStale() {
-    if (burnRow == nullptr || chosenUnder != CpuCapGeneration()) SelectBurnPath(BurnPath::Best);
 }
 
 BurnRowFn KernelFor(BurnPath path) {
@@ -52,6 +41,9 @@ BurnPath BestPath() {
     }
     return BurnPath::Scalar;
 }
+
+// The path BurnFire runs: the fastest allowed, until a test or a benchmark selects another.
+constinit KernelChoice<BurnPath> burnChoice(BestPath);
 
 }  // namespace
 
@@ -83,17 +75,11 @@ bool BurnPathSupported(BurnPath path) { return CpuAllows(LevelOf(path)); }
 
 int32_t SelectBurnPath(BurnPath path) {
     if (!BurnPathSupported(path)) return 0;
-    chosenUnder = CpuCapGeneration();
-    burnPath = path == BurnPath::Best ? BestPath() : path;
-    burnRow = KernelFor(burnPath);
-    burnSweep = burnPath == BurnPath::Avx512 ? BurnSweepAvx512 : BurnSweepRows;
+    burnChoice.Select(path);
     return 1;
 }
 
-BurnPath CurrentBurnPath() {
-    ChooseIfStale();
-    return burnPath;
-}
+BurnPath CurrentBurnPath() { return burnChoice.Current(); }
 
 const char* BurnPathName(BurnPath path) {
     switch (path) {
@@ -106,12 +92,8 @@ const char* BurnPathName(BurnPath path) {
     return "unknown";
 }
 
-BurnRowFn ChosenBurnRow() {
-    ChooseIfStale();
-    return burnRow;
-}
+BurnRowFn ChosenBurnRow() { return KernelFor(burnChoice.Current()); }
 
 BurnSweepFn ChosenBurnSweep() {
-    ChooseIfStale();
-    return burnSweep;
+    return burnChoice.Current() == BurnPath::Avx512 ? BurnSweepAvx512 : BurnSweepRows;
 }

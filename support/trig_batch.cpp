@@ -10,7 +10,6 @@
 
 #include <immintrin.h>
 
-#include <atomic>
 #include <cfloat>
 
 #include "platform/cpu_cap.h"
@@ -28,22 +27,12 @@ using namespace trig_tables;
 // The vector path needs AVX-512 F only, and the cap at avx512 or lifted.
 bool VectorsAllowed() { return CpuCapAdmits(CpuLevel::Avx512) && CpuHasAvx512F(); }
 
-// Whether the batches use the vector path (1) or not (0), chosen under cap generation
-// `chosenUnder`; -1 until first use. Atomic because the steering's worker threads call the
-// batches; they all choose the same.
-std::atomic<int32_t> useVectors{-1};
-std::atomic<uint32_t> chosenUnder{0};
+TrigBatchPath BestPath() { return VectorsAllowed() ? TrigBatchPath::Avx512 : TrigBatchPath::Scalar; }
 
-bool UseVectors() {
-    int32_t use = useVectors.load(std::memory_order_relaxed);
-    const uint32_t generation = CpuCapGeneration();
-    if (use < 0 || chosenUnder.load(std::memory_order_relaxed) != generation) {
-        use = VectorsAllowed() ? 1 : 0;
-        useVectors.store(use, std::memory_order_relaxed);
-        chosenUnder.store(generation, std::memory_order_relaxed);
-    }
-    return use == 1;
-}
+// The path the batches run; the steering's worker threads ask it too.
+constinit KernelChoice<TrigBatchPath> batchChoice(BestPath);
+
+bool UseVectors() { return batchChoice.Current() == TrigBatchPath::Avx512; }
 
 using V = __m512d;
 using M = __mmask8;
@@ -313,13 +302,11 @@ bool TrigBatchPathSupported(TrigBatchPath path) { return path != TrigBatchPath::
 
 int32_t SelectTrigBatchPath(TrigBatchPath path) {
     if (!TrigBatchPathSupported(path)) return 0;
-    const bool vectors = path == TrigBatchPath::Avx512 || (path == TrigBatchPath::Best && VectorsAllowed());
-    chosenUnder.store(CpuCapGeneration(), std::memory_order_relaxed);
-    useVectors.store(vectors ? 1 : 0, std::memory_order_relaxed);
+    batchChoice.Select(path);
     return 1;
 }
 
-TrigBatchPath CurrentTrigBatchPath() { return UseVectors() ? TrigBatchPath::Avx512 : TrigBatchPath::Scalar; }
+TrigBatchPath CurrentTrigBatchPath() { return batchChoice.Current(); }
 
 const char* TrigBatchPathName(TrigBatchPath path) {
     switch (path) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/cpu_cap.h"
 #include "sim/burn_dispatch.h"
@@ -96,6 +99,36 @@ TEST_F(KernelChoice, SelectingAPathAboveTheCapChangesNothing) {
     EXPECT_EQ(portable::SelectPaletteRowPath(portable::PaletteRowPath::Avx512), 0);
     EXPECT_EQ(portable::CurrentPaletteRowPath(), portable::PaletteRowPath::Plain);
 #endif
+}
+
+// The first use after a change of the cap may come from several threads at once (the
+// steering's workers call the trig batches): each runs the path a lone caller is given.
+TEST_F(KernelChoice, ThreadsChoosingAtOnceGetWhatALoneCallerGets) {
+    constexpr int THREADS = 4;
+    for (const CapCase& c : kCases) {
+        SCOPED_TRACE(std::string("cap ") + CpuLevelName(c.cap));
+        SetCpuCap(c.cap);
+        const BurnPath burn = CurrentBurnPath();
+        const TrigBatchPath trig = CurrentTrigBatchPath();
+        SetCpuCap(c.cap);  // a new generation: the next uses choose again
+        std::atomic<int> unstarted{THREADS};
+        std::vector<BurnPath> burns(THREADS, BurnPath::Best);
+        std::vector<TrigBatchPath> trigs(THREADS, TrigBatchPath::Best);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < THREADS; ++i) {
+            threads.emplace_back([&, i] {
+                unstarted.fetch_sub(1);
+                while (unstarted.load() > 0) std::this_thread::yield();
+                burns[i] = CurrentBurnPath();
+                trigs[i] = CurrentTrigBatchPath();
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int i = 0; i < THREADS; ++i) {
+            EXPECT_EQ(burns[i], burn) << "thread " << i;
+            EXPECT_EQ(trigs[i], trig) << "thread " << i;
+        }
+    }
 }
 
 TEST(CpuLevelNames, ReadExactlyTheFiveNames) {

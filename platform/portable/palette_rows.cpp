@@ -6,7 +6,6 @@
 // the in-lane interleave leaves the pixels in order. Large blits stream their stores past
 // the caches.
 #include "palette_rows.h"
-#include "layer.h"
 
 #include <immintrin.h>
 
@@ -23,15 +22,12 @@ namespace {
 
 bool VectorsAllowed() { return CpuAllows(CpuLevel::Avx512); }
 
-// Whether the rows use the vector path, chosen again when the cap has changed since.
-bool UseVectors() {
-    PortableLayer& layer = Layer();
-    if (layer.paletteRowVectors < 0 || layer.paletteRowsChosenUnder != CpuCapGeneration()) {
-        layer.paletteRowVectors = VectorsAllowed() ? 1 : 0;
-        layer.paletteRowsChosenUnder = CpuCapGeneration();
-    }
-    return layer.paletteRowVectors == 1;
-}
+PaletteRowPath BestPath() { return VectorsAllowed() ? PaletteRowPath::Avx512 : PaletteRowPath::Plain; }
+
+// The path the rows run, chosen again when the cap has changed since.
+constinit KernelChoice<PaletteRowPath> rowChoice(BestPath);
+
+bool UseVectors() { return rowChoice.Current() == PaletteRowPath::Avx512; }
 
 // (The masked forms of the permutations below, with every lane set, keep GCC from warning
 // about the undefined pass-through operand of the plain forms.)
@@ -231,13 +227,11 @@ bool PaletteRowPathSupported(PaletteRowPath path) { return path != PaletteRowPat
 
 int32_t SelectPaletteRowPath(PaletteRowPath path) {
     if (!PaletteRowPathSupported(path)) return 0;
-    const bool vectors = path == PaletteRowPath::Avx512 || (path == PaletteRowPath::Best && VectorsAllowed());
-    Layer().paletteRowVectors = vectors ? 1 : 0;
-    Layer().paletteRowsChosenUnder = CpuCapGeneration();
+    rowChoice.Select(path);
     return 1;
 }
 
-PaletteRowPath CurrentPaletteRowPath() { return UseVectors() ? PaletteRowPath::Avx512 : PaletteRowPath::Plain; }
+PaletteRowPath CurrentPaletteRowPath() { return rowChoice.Current(); }
 
 const char* PaletteRowPathName(PaletteRowPath path) {
     switch (path) {

@@ -86,14 +86,10 @@ struct PortableLayer {
     bool pooledDCInUse[POOLED_DCS] = {};
     std::vector<uint32_t> blitPicture;  // the general blit's converted rectangle, reused
 
-    // ---- The present (present.cpp, palette_rows.cpp) ----
+    // ---- The present (present.cpp) ----
     // The source column of each destination column of the last present of another scale
     // than one or two; it only grows, so that a present of an unchanged size allocates nothing.
     std::vector<int32_t> scaledColumns;
-    // Whether the palette rows use the vector path (1) or not (0), chosen under cap
-    // generation paletteRowsChosenUnder; -1 until first use.
-    int32_t paletteRowVectors = -1;
-    uint32_t paletteRowsChosenUnder = 0;
 
     // ---- ddraw: objects, the display mode, the full-screen picture ----
     std::vector<DirectDrawObject*> directDraws;
