@@ -24,9 +24,9 @@ void KindleRandomWalk(uint8_t* row) {
 
 // Three octaves along x at the current time; the result is always 64..255.
 void KindleNoise(uint8_t* row) {
-    noiseTime = noiseTime + NOISE_STEP;
+    noiseTime = noiseTime + noiseStep;
     for (int32_t x = 4; x <= simWidth - 5; ++x) {
-        const double s = fireNoise.Sample(static_cast<double>(x) * NOISE_STEP, noiseTime, 2, 0, 0);
+        const double s = fireNoise.Sample(static_cast<double>(x) * noiseStep, noiseTime, 2, 0, 0);
         row[x] = static_cast<uint8_t>(static_cast<int32_t>(s * 191.0) + 64);
     }
 }

@@ -49,7 +49,7 @@ extern int32_t burnTicks, kindleTicks, particleTicks, blitTicks;
 
 // ---- Constants ----
 constexpr int32_t MAX_PARTICLES = 10000;
-constexpr double NOISE_STEP = 0.03;                  // noise spacing along x and advance per frame
+constexpr double noiseStep = 0.03;                   // noise spacing along x and advance per frame
 constexpr const char* PROGRAM_TITLE = "Cinderwick";  // main window class name and caption
 constexpr int32_t BURN_GROUPS = 2048;                // capacity of burnActive (4-pixel groups)
 

@@ -116,7 +116,7 @@ TEST_F(KindleTest, NoiseModeSamplesTheFieldAndAdvancesOnlyWhenUsed) {
     buf.Install();
     const auto expectRowAt = [&](double time) {
         for (int32_t x = 4; x <= 59; ++x) {
-            const double s = fireNoise.Sample(static_cast<double>(x) * NOISE_STEP, time, 2, 0, 0);
+            const double s = fireNoise.Sample(static_cast<double>(x) * noiseStep, time, 2, 0, 0);
             ASSERT_EQ(buf.at(x, 8), static_cast<int>(s * 191.0) + 64) << x;
             ASSERT_GE(buf.at(x, 8), 64);
         }
@@ -126,7 +126,7 @@ TEST_F(KindleTest, NoiseModeSamplesTheFieldAndAdvancesOnlyWhenUsed) {
     KindleFire();
     EXPECT_EQ(DrawsSince(seed), 0);
     EXPECT_EQ(noiseTime, 0.03);
-    EXPECT_EQ(4 * NOISE_STEP, 0.12);  // column 4 is sampled at x = 0.12
+    EXPECT_EQ(4 * noiseStep, 0.12);  // column 4 is sampled at x = 0.12
     expectRowAt(0.03);
 
     // Random-walk frames leave the time alone; each column then walks from its own value,
