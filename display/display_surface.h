@@ -81,5 +81,6 @@ private:
     DDSURFACEDESC surfaceDesc;
 };
 
-// The one display surface; constructed before WinMain, destroyed at process exit.
+// The one display surface; constructed before WinMain, after fireNoise and frameTimer, and
+// destroyed at process exit before them (sim/global_objects.cpp).
 extern DisplaySurface screen;

@@ -4,10 +4,6 @@
 
 #include "display/display_surface.h"
 
-// The one display surface, defined with its class so that the display layer holds it whole;
-// it is built from no other global, so it keeps no place in an order of construction.
-DisplaySurface screen;  // constructed empty; its destructor leaves full-screen at exit
-
 DisplaySurface::DisplaySurface()
     : fullScreenActive(0),
       windowClass(),
