@@ -1,6 +1,8 @@
 // tools_render_options_test.cpp -- the headless renderer's command line and input scripts
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,46 @@ TEST(RenderOptions, UsageListsEveryOptionTaken) {
         EXPECT_TRUE(Parse({"--frames", "3", help, "--raw", "r"}, o, error)) << help << ": " << error;
         EXPECT_TRUE(o.help);
     }
+}
+
+// The options the manual page describes: those its OPTIONS section names in a paragraph's tag
+// (the line after .TP), where "\-" is a hyphen.
+std::set<std::string> ManualPageOptions(const std::string& path) {
+    std::ifstream page(path);
+    std::set<std::string> options;
+    bool inOptions = false, tag = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (inOptions && tag) {
+            std::string text;
+            for (size_t i = 0; i < line.size(); ++i)
+                if (line.compare(i, 2, "\\-") != 0) text += line[i];
+            // Each "--" and the lower-case letters and hyphens after it.
+            for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
+                size_t end = at + 2;
+                while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
+                if (end > at + 2 && text[at + 2] != '-') options.insert(text.substr(at, end - at));
+                at = end;
+            }
+        }
+        tag = line == ".TP";
+    }
+    return options;
+}
+
+// Every row has its paragraph in cinderwick-render(1), and the page describes no option the
+// renderer does not take.
+TEST(RenderOptions, ManualPageDescribesTheOptionsOfTheRows) {
+    const std::string path = CINDER_SOURCE_DIR "/dist/cinderwick-render.1";
+    const std::set<std::string> described = ManualPageOptions(path);
+    ASSERT_FALSE(described.empty()) << path << " could not be read or has no OPTIONS section";
+    std::set<std::string> taken;
+    for (const RenderOption& row : RenderOptionRows()) {
+        taken.insert(row.name);
+        EXPECT_TRUE(described.count(row.name)) << row.name << " is missing from " << path;
+    }
+    for (const std::string& option : described)
+        EXPECT_TRUE(taken.count(option)) << path << " describes " << option << ", which no row takes";
 }
 
 TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame) {

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/portable/api/test_hooks.h"
 #include "sim/burn_dispatch.h"
-#include "sim/round_pool.h"
-#include "sim/state.h"
 #include "support/trig_batch.h"
 
 namespace {
@@ -121,75 +120,31 @@ bool ParseItem(const std::string& item, ScriptedInput& out, std::string& error) 
     return ok;
 }
 
-// What an option takes, and for a number its range (shown in the message for a bad one).
-enum class Takes { Nothing, Number, Seconds, Switch, Path, Script, CpuLevelName };
-
-struct OptionSpec {
-    const char* name;
-    Takes takes;
-    int64_t lo, hi;
-};
-
-constexpr OptionSpec OPTIONS[] = {
-    {"--help", Takes::Nothing, 0, 0},           {"-h", Takes::Nothing, 0, 0},
-    {"--hash", Takes::Nothing, 0, 0},           {"--stats", Takes::Nothing, 0, 0},
-    {"--quiet", Takes::Nothing, 0, 0},          {"--seed", Takes::Number, 0, UINT32_MAX},
-    {"--start-time", Takes::Number, INT32_MIN, INT32_MAX},
-    {"--seconds-per-frame", Takes::Seconds, 0, 3600},
-    {"--frames", Takes::Number, 0, MAX_FRAMES}, {"--resolution", Takes::Number, 0, RESOLUTION_COUNT - 1},
-    {"--particles", Takes::Number, 0, MAX_PARTICLES}, {"--scheme", Takes::Number, 0, 2},
-    {"--every", Takes::Number, 1, 1000000},     {"--threads", Takes::Number, 1, MAX_ROUND_THREADS},
-    {"--perlin", Takes::Switch, 0, 1},          {"--gravity", Takes::Switch, 0, 1},
-    {"--follow", Takes::Switch, 0, 1},          {"--multi", Takes::Switch, 0, 1},
-    {"--random-events", Takes::Switch, 0, 1},   {"--input", Takes::Script, 0, 0},
-    {"--raw", Takes::Path, 0, 0},               {"--png", Takes::Path, 0, 0},
-    {"--gif", Takes::Path, 0, 0},               {"--cpu", Takes::CpuLevelName, 0, 0},
-};
-
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& spec : OPTIONS)
-        if (name == spec.name) return &spec;
+const RenderOption* FindOption(const std::string& name) {
+    for (const RenderOption& row : RenderOptionRows())
+        if (name == row.name || (row.alias && name == row.alias)) return &row;
     return nullptr;
 }
 
 // A value that is itself an option was most likely meant as one: "--gif --quiet".
 bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
 
-int32_t* SwitchOf(RenderOptions& o, const std::string& name) {
-    if (name == "--perlin") return &o.perlin;
-    if (name == "--gravity") return &o.gravity;
-    if (name == "--follow") return &o.follow;
-    if (name == "--multi") return &o.multi;
-    return &o.randomEvents;
+// A number into the row's integer field, whose type holds the row's range (the rows are
+// checked for that where they are written).
+void StoreNumber(RenderOptions& o, const OptionField& field, int64_t n) {
+    std::visit(
+        [&](auto member) {
+            using Field = std::remove_reference_t<decltype(o.*member)>;
+            if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>) o.*member = static_cast<Field>(n);
+        },
+        field);
 }
 
-void SetNumber(RenderOptions& o, const std::string& name, int64_t n) {
-    const int32_t n32 = static_cast<int32_t>(n);  // every field but two is in int32 range
-    if (name == "--seed") {
-        o.seed = static_cast<uint32_t>(n);
-        o.haveSeed = true;
-    } else if (name == "--start-time") {
-        o.startTime = n;
-        o.haveStartTime = true;
-    } else if (name == "--frames") o.frames = n32;
-    else if (name == "--resolution") o.resolution = n32;
-    else if (name == "--particles") o.particles = n32;
-    else if (name == "--scheme") o.scheme = n32;
-    else if (name == "--every") o.every = n32;
-    else o.threads = n32;
-}
-
-std::string* PathOf(RenderOptions& o, const std::string& name) {
-    if (name == "--raw") return &o.rawPath;
-    if (name == "--png") return &o.pngPath;
-    return &o.gifPath;
-}
-
-std::string Expected(const OptionSpec& spec) {
-    switch (spec.takes) {
-        case Takes::Number:
-            return "plain digits, from " + std::to_string(spec.lo) + " to " + std::to_string(spec.hi);
-        case Takes::Seconds: return "plain digits with an optional decimal point, from 0 to 3600";
+std::string Expected(const RenderOption& row) {
+    const std::string range = "from " + std::to_string(row.lo) + " to " + std::to_string(row.hi);
+    switch (row.takes) {
+        case Takes::Number: return "plain digits, " + range;
+        case Takes::Seconds: return "plain digits with an optional decimal point, " + range;
         case Takes::Switch: return "0 or 1";
         case Takes::CpuLevelName: return "scalar, sse2, avx2, avx512 or best";
         default: return "";
@@ -262,8 +217,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
     std::vector<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const OptionSpec* spec = FindOption(arg);
-        if (!spec) {
+        const RenderOption* row = FindOption(arg);
+        if (!row) {
             error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(arg);
             return false;
         }
@@ -272,8 +227,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
             return false;
         }
         seen.push_back(arg);
-        if (spec->takes == Takes::Nothing) {
-            (arg == "--hash" ? o.hash : arg == "--stats" ? o.stats : arg == "--quiet" ? o.quiet : o.help) = true;
+        if (row->takes == Takes::Nothing) {
+            o.*std::get<bool RenderOptions::*>(row->field) = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -291,57 +246,33 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
         }
         bool ok = true;
         int64_t n = 0;
-        switch (spec->takes) {
+        switch (row->takes) {
             case Takes::Number:
-                ok = ParseDecimal(v, spec->lo, spec->hi, n);
-                if (ok) SetNumber(o, arg, n);
+                ok = ParseDecimal(v, row->lo, row->hi, n);
+                if (ok) StoreNumber(o, row->field, n);
                 break;
             case Takes::Seconds:
-                ok = ParseSeconds(v, static_cast<double>(spec->lo), static_cast<double>(spec->hi), o.secondsPerFrame);
+                ok = ParseSeconds(v, static_cast<double>(row->lo), static_cast<double>(row->hi),
+                                  o.*std::get<double RenderOptions::*>(row->field));
                 break;
-            case Takes::Switch: ok = ParseSwitch(v, *SwitchOf(o, arg)); break;
-            case Takes::Path: *PathOf(o, arg) = v; break;
+            case Takes::Switch: ok = ParseSwitch(v, o.*std::get<int32_t RenderOptions::*>(row->field)); break;
+            case Takes::Path: o.*std::get<std::string RenderOptions::*>(row->field) = v; break;
             case Takes::Script:
-                if (!ParseInputScript(v, o.input, error)) return false;
+                if (!ParseInputScript(v, o.*std::get<std::vector<ScriptedInput> RenderOptions::*>(row->field), error))
+                    return false;
                 break;
-            case Takes::CpuLevelName: ok = ParseCpuLevel(v.c_str(), &o.cpu); break;
+            case Takes::CpuLevelName:
+                ok = ParseCpuLevel(v.c_str(), &(o.*std::get<CpuLevel RenderOptions::*>(row->field)));
+                break;
             case Takes::Nothing: break;
         }
         if (!ok) {
-            error = "bad value " + Quoted(v) + " for " + arg + ": " + Expected(*spec);
+            error = "bad value " + Quoted(v) + " for " + arg + ": " + Expected(*row);
             return false;
         }
+        if (row->given) o.*row->given = true;
     }
     return CheckTogether(o, seen, error);
-}
-
-const char* RenderUsage() {
-    return "usage: cinderwick-render [--seed N] [--start-time T] [--seconds-per-frame F] [--frames N]\n"
-           "         [--resolution 0-6] [--particles 0-10000] [--scheme 0-2]\n"
-           "         [--perlin 0|1] [--gravity 0|1] [--follow 0|1] [--multi 0|1] [--random-events 0|1]\n"
-           "         [--input 'N:action[=a,b];...'] [--raw FILE] [--png FILE] [--gif FILE [--every K]]\n"
-           "         [--hash] [--stats] [--cpu scalar|sse2|avx2|avx512|best] [--threads 1-16] [--quiet]\n"
-           "         [--help]\n"
-           "  --seed N (0-4294967295) replaces the clock's seed; --start-time T is what the calendar\n"
-           "  clock reads at start-up; frame n reads T + floor(n * F) (F from 0 to 3600, default 0.25;\n"
-           "  a run may span at most 2^31 - 1 seconds); --frames N from 0 to 100000000 (default 100)\n"
-           "  --input items, ';'-separated, each applied before frame N:\n"
-           "    freeze comet emitter explode=X,Y mouse=X,Y down up count=P\n"
-           "    gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1\n"
-           "  --raw, --png and --gif write the last frame's bytes, the last frame in its colours, and\n"
-           "  every Kth frame (K from 1 to 1000000, default 1) as an animation (--png and --gif need\n"
-           "  a frame); every file of a run is made in full and only then put in place, or none is;\n"
-           "  a device, a pipe or a descriptor (/dev/stdout) is written as it is.\n"
-           "  Each GIF frame lasts K/64 s, at most 655.35 s (the format's longest: a larger K keeps\n"
-           "  that delay)\n"
-           "  --hash prints the SHA-256 of the last frame and of the particle records\n"
-           "  --stats passes on the program's statistics lines (the average time of each stage)\n"
-           "  --cpu caps the kernels the stages may use (the same bytes on every one); unless --quiet\n"
-           "  the kernels chosen are named on standard error, and so is the progress\n"
-           "  --threads sets how many threads share each frame's work (the same bytes on any count);\n"
-           "  by default as many as the cores the process may run on, at most 4\n"
-           "  Numbers are plain decimal digits ('-' only before a start time); each option is given\n"
-           "  at most once. A bad argument gives exit code 2, a failed run exit code 1.\n";
 }
 
 std::string KernelChoices() {

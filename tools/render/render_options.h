@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/cpu_cap.h"
@@ -37,6 +39,32 @@ struct RenderOptions {
     int32_t threads = -1;          // threads sharing a frame's rounds (sim/round_pool.h); -1 keeps the default
 };
 
+// What an option takes after its name: nothing, a plain decimal number in [lo, hi], seconds
+// (digits with a decimal point) in [lo, hi], 0 or 1, a file name, an input script or a CPU level.
+enum class Takes { Nothing, Number, Seconds, Switch, Path, Script, CpuLevelName };
+
+// The RenderOptions field an option writes: a bool for Nothing, an integer for a Number, an
+// int32_t for a Switch, a double for Seconds, and so on; every row is checked to fit.
+using OptionField = std::variant<bool RenderOptions::*, int32_t RenderOptions::*, uint32_t RenderOptions::*,
+                                 int64_t RenderOptions::*, double RenderOptions::*, std::string RenderOptions::*,
+                                 std::vector<ScriptedInput> RenderOptions::*, CpuLevel RenderOptions::*>;
+
+// One option of the command line. The parser, the usage text and the test that holds the
+// manual page to the options all read these rows: a new option is a new row.
+struct RenderOption {
+    const char* name;
+    const char* alias = nullptr;             // a second name (-h for --help), or none
+    Takes takes = Takes::Nothing;
+    int64_t lo = 0, hi = 0;                  // the range of a Number, Seconds or Switch
+    const char* value = nullptr;             // the value in the usage text; none: "lo-hi"
+    OptionField field;
+    bool RenderOptions::*given = nullptr;    // also set true when the option is given, or none
+    const char* help = "";                   // the usage text's line for it
+};
+
+// The rows, in the order the usage text lists them.
+std::span<const RenderOption> RenderOptionRows();
+
 // The most frames one run takes, and the most seconds its scripted clock may advance: the
 // program's calendar is 32 bits of seconds.
 constexpr int32_t MAX_FRAMES = 100000000;
@@ -60,7 +88,7 @@ bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out
 // them when there were more, and every byte that is no printable ASCII as '?'.
 std::string Quoted(const std::string& text);
 
-// The usage text printed for --help and after a bad argument.
+// The usage text printed for --help and after a bad argument, made from the rows.
 const char* RenderUsage();
 
 // The kernels the stages use now, for the tool's report: "burn avx2, palette rows plain,
