@@ -14,6 +14,7 @@
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
 #include "display/display_surface.h"
+#include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
 #include "sim/clock.h"
 #include "sim/events.h"

@@ -7,7 +7,8 @@
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
 #include "display/display_surface.h"
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/headless.h"
+#include "platform/portable/api/palette_rows.h"
 
 namespace {
 

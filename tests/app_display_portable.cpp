@@ -1,5 +1,5 @@
 // app_display_portable.cpp -- the application tests' display on the portable layer: headless
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/headless.h"
 #include "tests/app_test_display.h"
 
 void UseTestDisplay() {

@@ -3,7 +3,7 @@
 
 
 #include "display/display_surface.h"
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/headless.h"
 #include "sim/clock.h"
 #include "sim/events.h"
 #include "sim/frame_step.h"

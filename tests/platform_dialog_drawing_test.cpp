@@ -7,6 +7,7 @@
 
 #include "app/resource.h"
 #include "platform/platform.h"
+#include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
 #include "tests/dialog_owner.h"
 

@@ -7,6 +7,7 @@
 #include "app/resource.h"
 #include "dialog_layout.h"
 #include "platform/platform.h"
+#include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
 
 namespace {

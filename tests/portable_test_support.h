@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
 
 namespace testing_support {

@@ -11,7 +11,7 @@
 #include "sim/burn_dispatch.h"
 #include "support/trig_batch.h"
 #ifndef _WIN32
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/palette_rows.h"
 #endif
 
 namespace {

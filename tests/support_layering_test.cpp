@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -65,10 +66,11 @@ std::vector<const Layer*> LayersOf(const std::string& relative) {
     return found;
 }
 
-// Every source and header of the layers' folders, as paths from the root.
-std::vector<std::string> LayerFiles() {
+// Every source and header under the folders, as paths from the root.
+std::vector<std::string> SourceFiles(std::initializer_list<const char*> areas) {
     std::vector<std::string> files;
-    for (const char* area : {"app", "display", "platform", "sim", "support"}) {
+    for (const char* area : areas) {
+        if (!fs::is_directory(SourceRoot() / area)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(SourceRoot() / area)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
@@ -78,6 +80,9 @@ std::vector<std::string> LayerFiles() {
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// Every source and header of the layers' folders.
+std::vector<std::string> LayerFiles() { return SourceFiles({"app", "display", "platform", "sim", "support"}); }
 
 // The file an include directive names, as a path from the root: tried from the root, then
 // (for quotes) beside the including file, then in the portable layer's private include
@@ -263,34 +268,45 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     for (const auto& entry : fs::directory_iterator(internal)) names.push_back(entry.path().filename().string());
     EXPECT_GT(names.size(), 5u);
     int files = 0;
-    for (const char* area : {"app", "bench", "display", "platform", "sim", "support", "tests", "tools"}) {
-        const fs::path dir = SourceRoot() / area;
-        if (!fs::is_directory(dir)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (!entry.is_regular_file()) continue;
-            const fs::path& path = entry.path();
-            const std::string ext = path.extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            const std::string relative = fs::relative(path, SourceRoot()).generic_string();
-            if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
-            const bool linksInternals = relative.rfind("tests/platform_", 0) == 0 ||
-                                        relative.rfind("tests/x11/", 0) == 0 ||
-                                        relative == "tests/fuzz/fuzz_icon_image.cpp";
-            ++files;
-            std::ifstream in(path);
-            std::string line;
-            int number = 0;
-            while (std::getline(in, line)) {
-                ++number;
-                if (line.find("#include") == std::string::npos) continue;
-                if (line.find("portable/internal") != std::string::npos)
+    for (const std::string& relative :
+         SourceFiles({"app", "bench", "display", "platform", "sim", "support", "tests", "tools"})) {
+        if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
+        const bool linksInternals = relative.rfind("tests/platform_", 0) == 0 ||
+                                    relative.rfind("tests/x11/", 0) == 0 ||
+                                    relative == "tests/fuzz/fuzz_icon_image.cpp";
+        ++files;
+        std::ifstream in(SourceRoot() / relative);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (line.find("#include") == std::string::npos) continue;
+            if (line.find("portable/internal") != std::string::npos)
+                ADD_FAILURE() << relative << ":" << number << ": " << line;
+            if (linksInternals) continue;
+            for (const std::string& name : names) {
+                if (line.find("\"" + name + "\"") != std::string::npos)
                     ADD_FAILURE() << relative << ":" << number << ": " << line;
-                if (linksInternals) continue;
-                for (const std::string& name : names) {
-                    if (line.find("\"" + name + "\"") != std::string::npos)
-                        ADD_FAILURE() << relative << ":" << number << ": " << line;
-                }
             }
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+// The test hooks are for the tests and the benchmarks: the program, the headless renderer and
+// the resource tools reach the layer through its other public headers, and only the layer's
+// own sources define the hooks.
+TEST(Layering, OnlyTestsAndBenchmarksIncludeTheTestHooks) {
+    int files = 0;
+    for (const std::string& relative : SourceFiles({"app", "display", "platform", "sim", "support", "tools"})) {
+        if (relative.rfind("platform/portable/", 0) == 0) continue;
+        ++files;
+        std::ifstream in(SourceRoot() / relative);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (line.find("#include") != std::string::npos && line.find("test_hooks.h") != std::string::npos)
+                ADD_FAILURE() << relative << ":" << number << ": " << line;
         }
     }
     EXPECT_GT(files, 50);

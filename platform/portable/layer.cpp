@@ -2,6 +2,8 @@
 #include "layer.h"
 #include "x11_errors.h"
 
+#include "platform/portable/api/headless.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +22,12 @@ PortableLayer& Layer() {
     return *layer;
 }
 
+void UseHeadlessVideo() { Layer().headless = true; }
+
 namespace {
 
 // SDL's drivers that show nothing: fine for the tests and the renderer, which ask for them
-// through the test hooks, but a program started on one would run unseen for ever.
+// (headless.h, and the tests' hook AllowInvisibleVideo), but a program started on one would run unseen for ever.
 bool ShowsNothing(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                       std::strcmp(driver, "evdev") == 0);

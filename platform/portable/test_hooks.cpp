@@ -7,8 +7,6 @@
 
 namespace portable {
 
-void UseHeadlessVideo() { Layer().headless = true; }
-
 void AllowInvisibleVideo() { Layer().invisibleVideoAllowed = true; }
 
 void FailWindowCreations(int32_t count) { Layer().failingWindowCreations = count; }

@@ -6,7 +6,7 @@
 #include "app/particle_field.h"
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/headless.h"
 #include "sim/state.h"
 #include "sim/window_handles.h"
 #include "tests/fuzz/fuzz_targets.h"

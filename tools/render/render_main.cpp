@@ -20,7 +20,7 @@
 #include "app/resource.h"
 #include "display/display_surface.h"
 #include "platform/platform.h"
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/headless.h"
 #include "platform/whole_file.h"
 #include "sim/clock.h"
 #include "sim/frame_step.h"

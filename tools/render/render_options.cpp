@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/palette_rows.h"
 #include "sim/burn_dispatch.h"
 #include "support/trig_batch.h"
 

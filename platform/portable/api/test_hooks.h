@@ -1,24 +1,19 @@
-// test_hooks.h -- the portable layer's hooks for tests, the renderer and the benchmarks
+// test_hooks.h -- the portable layer's hooks for tests and the benchmarks
 //
 // Tests call these to put the layer into situations a real display produces now and then,
-// and to see what a window shows; the headless renderer and the benchmarks run the layer
-// without a screen and choose its kernels through them. The program itself never calls them.
+// and to see what a window shows; the benchmarks time a frame without its picture. The
+// program and the headless renderer never call them (headless.h and palette_rows.h hold
+// what the renderer needs).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/api/gdi32.h"
 #include "platform/portable/api/win_types.h"
 
 struct SDL_Window;
 
 namespace portable {
-
-// Run on SDL's offscreen video driver: windows, surfaces and blits work with no display
-// at all. Takes effect when the layer first starts SDL's video, so call it before the
-// first window or DirectDraw object.
-void UseHeadlessVideo();
 
 // Lets the layer start on a video driver that shows nothing when the environment names one
 // (SDL_VIDEODRIVER=offscreen), as the test binaries' environment does; the program refuses
@@ -101,46 +96,5 @@ int64_t DialogDrawCount();
 // The program ShellExecuteA starts instead of xdg-open, and whether it waits for it to end
 // (so that a test can look at what it did). Null restores xdg-open.
 void SetShellOpener(const char* program, bool wait);
-
-// ---- The present's palette rows ----
-// Which instructions the rows use: the plain loops, or the AVX-512 VBMI byte permutations
-// where the CPU runs them and the cap (platform/cpu_cap.h) is avx512 or lifted. Chosen on
-// first use and again after the cap changes; tests that hold the paths to each other, the
-// renderer's kernel report and the benchmarks select or read it here.
-enum class PaletteRowPath { Best, Plain, Avx512 };
-
-// True when this CPU can run the path and the cap admits it; Best and Plain always are.
-bool PaletteRowPathSupported(PaletteRowPath path);
-
-// Makes the rows use the path from now on (Best: the fastest supported one), until the cap
-// changes. Returns 1, or 0 and changes nothing when the path is not supported.
-int32_t SelectPaletteRowPath(PaletteRowPath path);
-
-// The path in use now; never Best.
-PaletteRowPath CurrentPaletteRowPath();
-
-// "best", "plain" or "avx512".
-const char* PaletteRowPathName(PaletteRowPath path);
-
-// The rows alone, for the benchmarks that time the conversion without a window (the layer's
-// present calls them once per row; palette_rows.h has the enlarged and mapped rows too).
-// One palette in the forms the rows read: 0x00RRGGBB per index, and the blue, green and red
-// bytes as three 256-byte planes for the vector lookup.
-struct PaletteTable {
-    uint32_t rgb[256];
-    alignas(64) uint8_t planes[3][256];
-};
-
-// Fills table from a DIB colour table (blue, green, red, reserved per entry).
-void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
-
-// dst[i] = table.rgb[src[i]] for i < count. stream: store past the caches (non-temporal
-// stores); only the vector path streams, and only where the destination can be brought onto
-// a 64-byte boundary.
-void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream = false);
-
-// Orders the streamed stores before everything after it (a store fence); called once after
-// the last row that streamed, before the destination is read or shown.
-void FinishStreamedRows();
 
 }  // namespace portable

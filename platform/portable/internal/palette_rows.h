@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "platform/portable/api/gdi32.h"
-#include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/palette_rows.h"
 
 namespace portable {
 
-// PaletteTable, BuildPaletteTable, PaletteRow and FinishStreamedRows are declared with the
-// test hooks, for the benchmarks that time them alone. stream: store past the caches, for a
+// PaletteTable, BuildPaletteTable, PaletteRow and FinishStreamedRows are declared in the
+// public palette_rows.h (api/), for the benchmarks that time them alone. stream: store past the caches, for a
 // present whose destination is far larger than the caches (present.h says when).
 
 // Each of count source pixels twice: dst[2i] = dst[2i+1] = table.rgb[src[i]]. The same
@@ -29,6 +29,6 @@ void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32
                       int32_t count);
 
 // Which instructions the rows use is chosen on first use and again after the cap changes;
-// tests and benchmarks select one through the test hooks (PaletteRowPath, test_hooks.h).
+// tests and benchmarks select one through PaletteRowPath (api/palette_rows.h).
 
 }  // namespace portable
