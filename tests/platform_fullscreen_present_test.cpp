@@ -129,4 +129,67 @@ TEST(FullScreenPresent, SendsOnlyWhatChangedAndShowsEveryFrameExactly) {
     }
 }
 
+// New colours reach the display however they come, after a frame shown through the old:
+// the palette's entries in full or in part, another palette or none put on the primary; so
+// does the primary read back through its palette.
+TEST(FullScreenPresent, ShowsThePrimarysColoursAsTheyAreAfterEachChange) {
+    const struct {
+        const char* what;
+        void (*change)(Screen* s);
+    } changes[] = {
+        {"every entry",
+         [](Screen* s) {
+             Fill(s, 40);
+             ASSERT_EQ(s->palette->SetEntries(0, 0, 256, s->entries), DD_OK);
+         }},
+        {"three entries",
+         [](Screen* s) {
+             for (int i = 7; i < 10; ++i) s->entries[i] = PALETTEENTRY{1, 2, static_cast<BYTE>(i), 0};
+             ASSERT_EQ(s->palette->SetEntries(0, 7, 3, s->entries + 7), DD_OK);
+         }},
+        {"another palette",
+         [](Screen* s) {
+             Fill(s, 90);
+             LPDIRECTDRAWPALETTE other = nullptr;
+             ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries, &other, nullptr),
+                       DD_OK);
+             ASSERT_EQ(s->primary->SetPalette(other), DD_OK);
+             s->palette->Release();
+             s->palette = other;
+         }},
+        {"no palette",
+         [](Screen* s) {
+             ASSERT_EQ(s->primary->SetPalette(nullptr), DD_OK);
+             std::memset(s->entries, 0, sizeof s->entries);  // shown black
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        Screen s;
+        s.window = MakeTestWindow(100, 100);
+        Fill(&s, 0);
+        testing_support::OpenFullScreen(&s, 320, 200);
+        for (size_t i = 0; i < s.picture.size(); ++i) s.picture[i] = static_cast<uint8_t>(i * 7 % 256);
+        Show(&s);
+        ExpectShown(s);
+        change.change(&s);
+        Show(&s);
+        ExpectShown(s);
+        std::vector<uint32_t> primary;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(portable::ReadPrimaryPixels(&primary, &w, &h));
+        ASSERT_EQ(primary.size(), s.picture.size());
+        int wrong = 0;
+        for (size_t i = 0; i < primary.size(); ++i) {
+            const PALETTEENTRY& e = s.entries[s.picture[i]];
+            wrong += primary[i] != ((uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue);
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the primary read back in colours other than its palette's";
+        s.palette->Release();
+        s.primary->Release();
+        s.directDraw->Release();
+        DestroyWindow(s.window);
+    }
+}
+
 }  // namespace

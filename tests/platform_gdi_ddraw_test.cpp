@@ -150,6 +150,74 @@ TEST_F(GdiTest, PaletteColouredSectionTakesTheDCsPalette) {
     DeleteObject(bitmap);
 }
 
+// A 16 x 16 section holding every index once, blitted unscaled onto the window (the
+// present's path) and into a 32-bit section (the general path): the 256 pixels each shows.
+struct EveryIndexShown {
+    std::vector<uint32_t> window, section;
+};
+
+EveryIndexShown ShowEveryIndex(HWND window, HBITMAP paletted) {
+    EveryIndexShown shown;
+    void* bits = nullptr;
+    HBITMAP copy = MakeSection(16, 16, 32, &bits);
+    EXPECT_NE(copy, nullptr);
+    HDC windowDC = GetDC(window);
+    HDC source = CreateCompatibleDC(windowDC), target = CreateCompatibleDC(windowDC);
+    HGDIOBJ oldSource = SelectObject(source, paletted), oldTarget = SelectObject(target, copy);
+    EXPECT_TRUE(BitBlt(windowDC, 0, 0, 16, 16, source, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(target, 0, 0, 16, 16, source, 0, 0, SRCCOPY));
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteDC(source);
+    DeleteDC(target);
+    ReleaseDC(window, windowDC);
+    std::vector<uint32_t> pixels;
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(portable::ReadWindowPixels(window, &pixels, &w, &h));
+    for (int y = 0; y < 16 && y < h; ++y)
+        shown.window.insert(shown.window.end(), pixels.begin() + y * w, pixels.begin() + y * w + 16);
+    shown.section.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + 256);
+    DeleteObject(copy);
+    return shown;
+}
+
+// Colours set after a section was shown are what the next blit shows, whether all of its
+// table changes or a part: each blit reads the table built when the colours were set.
+TEST_F(GdiTest, ColoursSetAfterASectionWasShownAreWhatTheNextBlitShows) {
+    const struct {
+        const char* what;
+        UINT start, count;
+    } changes[] = {{"the whole table", 0, 256}, {"five entries", 100, 5}, {"the last entry", 255, 1}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        void* bits = nullptr;
+        HBITMAP bitmap = MakeSection(16, 16, 8, &bits);
+        ASSERT_NE(bitmap, nullptr);
+        for (int i = 0; i < 256; ++i) static_cast<uint8_t*>(bits)[i] = static_cast<uint8_t>(i);
+        std::vector<uint32_t> expected(256);
+        for (int i = 0; i < 256; ++i) expected[i] = Rgb(255 - i, 0, i);  // MakeSection's colours
+        EveryIndexShown before = ShowEveryIndex(window, bitmap);
+        EXPECT_EQ(before.window, expected);
+        EXPECT_EQ(before.section, expected);
+
+        RGBQUAD fresh[256];
+        for (int i = 0; i < 256; ++i) {
+            fresh[i] = RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(i), static_cast<BYTE>(255 - i * 3), 0};
+            if (i >= static_cast<int>(change.start) && i < static_cast<int>(change.start + change.count))
+                expected[i] = Rgb(fresh[i].rgbRed, fresh[i].rgbGreen, fresh[i].rgbBlue);
+        }
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        EXPECT_EQ(SetDIBColorTable(dc, change.start, change.count, fresh + change.start), change.count);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EveryIndexShown after = ShowEveryIndex(window, bitmap);
+        EXPECT_EQ(after.window, expected);
+        EXPECT_EQ(after.section, expected);
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}
+
 TEST(DirectDrawTest, SurfacesLocksBlitsAndPalettes) {
     StartHeadless();
     const portable::LiveObjects before = portable::CountLiveObjects();

@@ -277,6 +277,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECT
     PaletteObject* created = new PaletteObject;
     created->owner = self;
     std::memcpy(created->entries, entries, sizeof(created->entries));
+    BuildPalette(created->entries, &created->built);
     self->palettes.push_back(created);
     ++Layer().paletteCount;
     *palette = created;
@@ -422,6 +423,7 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD flags, DWORD start, DWORD count, LP
     if (!self) return DDERR_INVALIDOBJECT;
     if (!entries || start >= 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
     std::memcpy(self->entries + start, entries, count * sizeof(PALETTEENTRY));
+    BuildPalette(self->entries, &self->built);
     // The colours of a displayed palette change on the screen at once.
     for (SurfaceObject* s : self->owner->surfaces)
         if (s->primary && s->palette == self) PresentPrimary(s);

@@ -126,24 +126,21 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
     if (dest->window && bitmap.bitsPerPixel == 8 && sourceX >= 0 && sourceY >= 0 &&
         int64_t{sourceX} + sourceWidth <= bitmap.width && int64_t{sourceY} + sourceHeight <= bitmap.height &&
         LiveWindow(dest->window)) {
-        PaletteTable table;
-        BuildPaletteTable(bitmap.colors, &table);
-        if (PresentPaletted(dest->window, x, y, width, height, {bitmap.bits, bitmap.pitch, &table}, sourceX, sourceY,
-                            sourceWidth, sourceHeight))
+        if (PresentPaletted(dest->window, x, y, width, height, {bitmap.bits, bitmap.pitch, &bitmap.built}, sourceX,
+                            sourceY, sourceWidth, sourceHeight))
             return TRUE;
     }
-    uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = Rgb(bitmap.colors[i].rgbRed, bitmap.colors[i].rgbGreen, bitmap.colors[i].rgbBlue);
+    const uint32_t* const lut = bitmap.built.table.rgb;
 
     // Nearest source pixel to each destination pixel's centre: an unscaled copy when the
     // sizes agree, each source pixel repeated when enlarging.
     std::vector<uint32_t>& picture = Layer().blitPicture;
     picture.resize(static_cast<size_t>(width) * height);
     for (int j = 0; j < height; ++j) {
-        const int64_t sy = sourceY + (static_cast<int64_t>(2 * j + 1) * sourceHeight) / (2 * static_cast<int64_t>(height));
+        const int64_t sy = int64_t{sourceY} + NearestSource(j, height, sourceHeight);
         uint32_t* out = picture.data() + static_cast<size_t>(j) * width;
         for (int i = 0; i < width; ++i) {
-            const int64_t sx = sourceX + (static_cast<int64_t>(2 * i + 1) * sourceWidth) / (2 * static_cast<int64_t>(width));
+            const int64_t sx = int64_t{sourceX} + NearestSource(i, width, sourceWidth);
             const bool inside = sx >= 0 && sy >= 0 && sx < bitmap.width && sy < bitmap.height;
             out[i] = inside ? SourcePixel(bitmap, lut, static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : SKIP_PIXEL;
         }
@@ -279,6 +276,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
                 bitmap->colors[i] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
             }
         }
+        BuildPalette(bitmap->colors, &bitmap->built);
     }
     Layer().gdiObjects[bitmap] = bitmap;
     if (bits) *bits = bitmap->bits;
@@ -291,6 +289,7 @@ UINT WINAPI SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colo
     if (!bitmap || bitmap->stock || bitmap->bitsPerPixel != 8 || start >= 256) return 0;
     const UINT n = std::min<UINT>(count, 256 - start);
     std::memcpy(bitmap->colors + start, colors, n * sizeof(RGBQUAD));
+    BuildPalette(bitmap->colors, &bitmap->built);
     return n;
 }
 

@@ -6,6 +6,7 @@
 // the in-lane interleave leaves the pixels in order. Large blits stream their stores past
 // the caches.
 #include "palette_rows.h"
+#include "layer.h"
 
 #include <immintrin.h>
 
@@ -183,6 +184,22 @@ void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table) {
         table->planes[1][i] = c.rgbGreen;
         table->planes[2][i] = c.rgbRed;
     }
+}
+
+void BuildPalette(const RGBQUAD* colors, BuiltPalette* built) {
+    BuildPaletteTable(colors, &built->table);
+    built->serial = ++Layer().paletteBuilds;
+}
+
+void BuildPalette(const PALETTEENTRY* entries, BuiltPalette* built) {
+    RGBQUAD colors[256];
+    for (int32_t i = 0; i < 256; ++i) colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+    BuildPalette(colors, built);
+}
+
+const BuiltPalette& BlackPalette() {
+    static const BuiltPalette black;
+    return black;
 }
 
 void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream) {

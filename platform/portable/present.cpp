@@ -13,9 +13,6 @@ namespace portable {
 
 namespace {
 
-// Nearest source pixel to the centre of destination pixel i of n, for a source of m.
-inline int32_t Nearest(int64_t i, int64_t n, int64_t m) { return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n)); }
-
 // The full-screen present compares the primary with what the window shows in bands of at
 // least MIN_BAND_ROWS rows, at most MAX_SENT_BANDS of them, and sends a rectangle a band:
 // each is a request to the display server, and a fire changes about a fifth of its
@@ -54,7 +51,7 @@ int32_t LastDifference(const uint8_t* a, const uint8_t* b, int32_t count) {
 int32_t FirstShowing(int32_t source, int32_t n, int32_t m) {
     int64_t i = (2 * int64_t{source} * n - m) / (2 * int64_t{m});
     i = std::max<int64_t>(i - 1, 0);
-    while (i < n && Nearest(i, n, m) < source) ++i;
+    while (i < n && NearestSource(i, n, m) < source) ++i;
     return static_cast<int32_t>(i);
 }
 
@@ -72,6 +69,7 @@ struct FullScreenShown {
     int32_t surfaceWidth = 0, surfaceHeight = 0, surfacePitch = 0;
     PicturePlace place{};
     int32_t width = 0, height = 0;
+    uint64_t paletteSerial = 0;  // the shown palette's build, and its colours
     uint32_t rgb[256] = {};
     std::vector<uint8_t> rows;
     std::vector<SDL_Rect> runs;  // the rectangles the present being made sends
@@ -118,9 +116,9 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
     std::vector<int32_t>& scaledColumns = layer.scaledColumns;
     if (scale == Scale::Other) {
         if (scaledColumns.size() < static_cast<size_t>(count)) scaledColumns.resize(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) scaledColumns[i] = sourceX + Nearest(first + i, width, sourceWidth);
+        for (int32_t i = 0; i < count; ++i) scaledColumns[i] = sourceX + NearestSource(first + i, width, sourceWidth);
     }
-    const PaletteTable& table = *picture.table;
+    const PaletteTable& table = picture.palette->table;
     // Presents far larger than the caches store past them (the mapped rows of other scales
     // never stream); a streamed row is converted again rather than copied, which would read
     // it back.
@@ -132,7 +130,7 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
     const uint32_t* previous = nullptr;  // the last row converted, and its source row
     int32_t previousRow = -1;
     for (int32_t ty = top; ty < bottom; ++ty) {
-        const int32_t sy = sourceY + Nearest(ty - y, height, sourceHeight);
+        const int32_t sy = sourceY + NearestSource(ty - y, height, sourceHeight);
         auto* const out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(ty) * surface->pitch) + left;
         if (sy == previousRow && !stream) {  // enlarged: the row above again
             std::memcpy(out, previous, 4 * static_cast<size_t>(count));
@@ -143,7 +141,7 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
         case Scale::One: PaletteRow(table, src + sourceX + first, out, count, stream); break;
         case Scale::Two: {
             // The next row shows the same source row when it is visible too: both at once.
-            const bool twice = ty + 1 < bottom && sourceY + Nearest(ty + 1 - y, height, sourceHeight) == sy;
+            const bool twice = ty + 1 < bottom && sourceY + NearestSource(ty + 1 - y, height, sourceHeight) == sy;
             uint32_t* const second =
                 twice ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + surface->pitch) : nullptr;
             // Destination column i shows source column i / 2: a lone column at an odd start
@@ -207,7 +205,10 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
                            shown.surfaceHeight == surface->h && shown.surfacePitch == surface->pitch &&
                            shown.place.x == place.x && shown.place.y == place.y && shown.place.width == place.width &&
                            shown.place.height == place.height && shown.width == width && shown.height == height;
-    const bool samePalette = sameFrame && std::memcmp(shown.rgb, picture.table->rgb, sizeof shown.rgb) == 0;
+    // The palette's serial says when it was built again; its colours may still be the same.
+    const uint32_t* const rgb = picture.palette->table.rgb;
+    const bool rebuilt = shown.paletteSerial != picture.palette->serial;
+    const bool samePalette = sameFrame && (!rebuilt || std::memcmp(shown.rgb, rgb, sizeof shown.rgb) == 0);
     shown.valid = false;
     shown.window = window->sdlWindow;
     shown.pixels = surface->pixels;
@@ -217,7 +218,8 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
     shown.place = place;
     shown.width = width;
     shown.height = height;
-    std::memcpy(shown.rgb, picture.table->rgb, sizeof shown.rgb);
+    if (rebuilt) std::memcpy(shown.rgb, rgb, sizeof shown.rgb);
+    shown.paletteSerial = picture.palette->serial;
 
     if (!sameFrame) {
         const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);

@@ -3,7 +3,6 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "layer.h"
@@ -15,17 +14,10 @@ namespace portable {
 
 namespace {
 
-// The primary's palette as a DIB colour table; black throughout when it has none.
-std::array<RGBQUAD, 256> PrimaryColors(const SurfaceObject* primary) {
-    std::array<RGBQUAD, 256> colors{};
-    if (primary->palette)
-        for (int i = 0; i < 256; ++i) {
-            const PALETTEENTRY& e = primary->palette->entries[i];
-            colors[i].rgbBlue = e.peBlue;
-            colors[i].rgbGreen = e.peGreen;
-            colors[i].rgbRed = e.peRed;
-        }
-    return colors;
+// The colours a surface is shown through: its palette's, built when they were set; black
+// throughout when it has none.
+const BuiltPalette& PaletteOf(const SurfaceObject* surface) {
+    return surface->palette ? surface->palette->built : BlackPalette();
 }
 
 void PutPixel(SDL_Surface* surface, int x, int y, uint32_t mapped) {
@@ -178,12 +170,7 @@ void RaiseWithoutActivating(HWND window) {
 
 void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels) {
     pixels->assign(static_cast<size_t>(surface->width) * surface->height, 0);
-    uint32_t lut[256] = {};
-    if (surface->palette)
-        for (int i = 0; i < 256; ++i) {
-            const PALETTEENTRY& e = surface->palette->entries[i];
-            lut[i] = (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
-        }
+    const uint32_t* const lut = PaletteOf(surface).table.rgb;
     for (int32_t y = 0; y < surface->height; ++y) {
         const uint8_t* row = surface->bits + static_cast<size_t>(y) * surface->pitch;
         uint32_t* out = pixels->data() + static_cast<size_t>(y) * surface->width;
@@ -227,10 +214,8 @@ void PresentPrimary(SurfaceObject* primary) {
 
     // The program's modes are 8-bit: the one present draws them and sends what changed.
     if (primary->bitsPerPixel == 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
-        PaletteTable table;
-        BuildPaletteTable(PrimaryColors(primary).data(), &table);
-        if (PresentFullScreen(window, {place.x, place.y, place.w, place.h}, {primary->bits, primary->pitch, &table},
-                              primary->width, primary->height))
+        if (PresentFullScreen(window, {place.x, place.y, place.w, place.h},
+                              {primary->bits, primary->pitch, &PaletteOf(primary)}, primary->width, primary->height))
             return;
     }
 
@@ -241,12 +226,12 @@ void PresentPrimary(SurfaceObject* primary) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
     for (int y = 0; y < place.h; ++y) {
-        const int64_t sy = (static_cast<int64_t>(2 * y + 1) * mh) / (2 * static_cast<int64_t>(place.h));
+        const int64_t sy = NearestSource(y, place.h, mh);
         const uint32_t* row = picture.data() + static_cast<size_t>(sy) * primary->width;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
                                                 static_cast<size_t>(y + place.y) * surface->pitch);
         for (int x = 0; x < place.w; ++x) {
-            const int64_t sx = (static_cast<int64_t>(2 * x + 1) * mw) / (2 * static_cast<int64_t>(place.w));
+            const int64_t sx = NearestSource(x, place.w, mw);
             if (direct)
                 out[x + place.x] = row[sx];
             else

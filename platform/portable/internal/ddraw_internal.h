@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "palette_rows.h"
 #include "platform/portable/api/ddraw.h"
 
 namespace portable {
@@ -41,6 +42,7 @@ public:
     ULONG refs = 1;
     DirectDrawObject* owner = nullptr;
     PALETTEENTRY entries[256]{};
+    BuiltPalette built;  // the entries as the full-screen present reads them, built at every change
 };
 
 // The primary surface of the display mode, or null; the full-screen present and the read-back

@@ -1,12 +1,14 @@
 // gdi32_internal.h -- the GDI records behind the handles, and the device contexts other DLLs make
 //
 // Included by the layer's sources only (its private include directory): user32 makes and
-// frees the device contexts of GetDC and BeginPaint, the present reads the 8-bit sections.
+// frees the device contexts of GetDC and BeginPaint, the present reads the 8-bit sections
+// and their built colour tables.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "palette_rows.h"
 #include "platform/portable/api/gdi32.h"
 
 namespace portable {
@@ -29,6 +31,7 @@ struct HBITMAP__ : portable::GdiObject {
     int32_t width = 0, height = 0, bitsPerPixel = 0, pitch = 0;
     uint8_t* bits = nullptr;  // 64-byte aligned, top row first
     RGBQUAD colors[256]{};
+    portable::BuiltPalette built;  // colors as the blits read them, built whenever they are set
 };
 
 struct HPALETTE__ : portable::GdiObject {

@@ -90,6 +90,7 @@ struct PortableLayer {
     // The source column of each destination column of the last present of another scale
     // than one or two; it only grows, so that a present of an unchanged size allocates nothing.
     std::vector<int32_t> scaledColumns;
+    uint64_t paletteBuilds = 0;  // palette tables built so far: the serial of the latest
 
     // ---- ddraw: objects, the display mode, the full-screen picture ----
     std::vector<DirectDrawObject*> directDraws;

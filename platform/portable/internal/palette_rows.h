@@ -28,6 +28,23 @@ void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* 
 void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
                       int32_t count);
 
+// A palette's colours as the presents and blits read them. Built where the colours are set
+// (CreateDIBSection and SetDIBColorTable, the DirectDraw palette's creation and SetEntries),
+// never at a present. Every build takes a new serial, so a present that kept the serial of
+// the table it showed knows the colours unchanged; serial 0 is the all-black table of a
+// record whose colours were never set.
+struct BuiltPalette {
+    PaletteTable table{};
+    uint64_t serial = 0;
+};
+
+// Fills built from a DIB colour table or from 256 palette entries, with a new serial.
+void BuildPalette(const RGBQUAD* colors, BuiltPalette* built);
+void BuildPalette(const PALETTEENTRY* entries, BuiltPalette* built);
+
+// The table of a primary without a palette: black throughout, serial 0.
+const BuiltPalette& BlackPalette();
+
 // Which instructions the rows use is chosen on first use and again after the cap changes;
 // tests and benchmarks select one through PaletteRowPath (api/palette_rows.h).
 

@@ -21,12 +21,18 @@ namespace portable {
 // surface no longer fits the last-level cache (docs/performance.md).
 constexpr size_t STREAMED_PRESENT_BYTES = size_t{24} << 20;
 
+// The source pixel nearest the centre of destination pixel i of n, for a source of m: the
+// one scaling rule of every stretched blit and present.
+inline int32_t NearestSource(int64_t i, int64_t n, int64_t m) {
+    return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n));
+}
+
 // 8-bit pixels, pitch bytes a row, and the palette they are shown through: a DIB section
-// with its colour table, or a DirectDraw primary with its palette.
+// with its colour table, or a DirectDraw primary with its palette, as built when set.
 struct PalettedPicture {
     const uint8_t* bits;
     int32_t pitch;
-    const PaletteTable* table;
+    const BuiltPalette* palette;
 };
 
 // Copies the picture's source rectangle (which lies wholly inside it) through its palette
