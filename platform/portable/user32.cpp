@@ -406,19 +406,24 @@ HWND WINAPI SetFocus(HWND window) {
     if (!LiveWindow(window)) return nullptr;
     if (previous == window) return previous;
     const HWND top = TopLevelOf(window);
-    if (top && layer.activeWindow != top) {
+    // A focus that activates another top-level window of the program takes the keys there
+    // from the window that has them (under a window manager, a request). A focus set while
+    // the window is already the active one (its own activation, which the server's focus
+    // may have brought) asks for nothing: it would take the keys back from a window the user
+    // has just clicked.
+    const bool activates = top && layer.activeWindow != top;
+    if (activates) {
         ActivateWindow(top, WA_ACTIVE);  // its DefWindowProc may have focused it already
-        if (!LiveWindow(window) || layer.focusWindow == window) return previous;
+        if (!LiveWindow(window)) return previous;
+        const HWND holder = ServerKeyboardFocus();
+        if (LiveWindow(top) && top->sdlWindow && holder && holder != top) GiveServerKeyboardFocus(top, true);
+        if (layer.focusWindow == window) return previous;
     }
     const HWND before = layer.focusWindow;
     layer.focusWindow = window;
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (LiveWindow(window)) CallProcedure(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
     if (window->sdlWindow) {
-        // The keys follow the focus from another window of the program; under a window
-        // manager that is a request, and the manager raises what it activates.
-        const HWND holder = ServerKeyboardFocus();
-        if (holder && holder != window) GiveServerKeyboardFocus(window, true);
         RaiseOnScreen(window);
         KeepOwnedAbove(window);
     }
