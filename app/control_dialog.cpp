@@ -2,9 +2,9 @@
 #include "app/app.h"
 #include "app/particle_field.h"
 #include "app/resource.h"
-#include "sim/events.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/stages/events.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 #include "support/palette.h"
 
 int32_t ReadParticleField(HWND dialog) {

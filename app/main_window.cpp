@@ -3,8 +3,8 @@
 #include "app/picture.h"
 #include "app/resource.h"
 #include "display/display_surface.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 // Names tried for the pictures of one second ("...-211530.png", "...-211530-2.png", ...)
 // before the write gives up.

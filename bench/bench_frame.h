@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 namespace benchmark {
 class State;

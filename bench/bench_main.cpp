@@ -19,7 +19,7 @@
 
 #include "bench/bench_registry.h"
 #include "platform/cpu_cap.h"
-#include "sim/round_pool.h"
+#include "sim/stages/round_pool.h"
 
 namespace {
 

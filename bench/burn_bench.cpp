@@ -4,9 +4,9 @@
 
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
-#include "sim/burn.h"
-#include "sim/burn_dispatch.h"
-#include "sim/random.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/burn_dispatch.h"
+#include "sim/state/random.h"
 
 namespace {
 

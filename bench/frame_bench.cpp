@@ -16,12 +16,12 @@
 #include "display/display_surface.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
-#include "sim/clock.h"
-#include "sim/events.h"
-#include "sim/frame_step.h"
-#include "sim/random.h"
-#include "sim/round_pool.h"
-#include "sim/window_handles.h"
+#include "sim/state/clock.h"
+#include "sim/stages/events.h"
+#include "sim/frame/frame_step.h"
+#include "sim/state/random.h"
+#include "sim/stages/round_pool.h"
+#include "sim/state/window_handles.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "bench/bench_frame.h"
 #include "bench/bench_registry.h"
-#include "sim/events.h"
-#include "sim/kindle.h"
-#include "sim/particles.h"
-#include "sim/random.h"
-#include "sim/round_pool.h"
+#include "sim/stages/events.h"
+#include "sim/stages/kindle.h"
+#include "sim/stages/particles.h"
+#include "sim/state/random.h"
+#include "sim/stages/round_pool.h"
 #include "support/noise_field.h"
 #include "support/palette.h"
 

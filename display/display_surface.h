@@ -10,7 +10,7 @@
 
 #include "display/dib_surface.h"
 #include "platform/platform.h"
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 class DisplaySurface {
 public:
@@ -82,5 +82,5 @@ private:
 };
 
 // The one display surface; constructed before WinMain, after fireNoise and frameTimer, and
-// destroyed at process exit before them (sim/global_objects.cpp).
+// destroyed at process exit before them (support/global_objects.cpp).
 extern DisplaySurface screen;

@@ -46,5 +46,5 @@ public:
 };
 
 // The noise behind the noise-driven kindling; seeded with 0 during static initialisation
-// (sim/global_objects.cpp) and read-only afterwards.
+// (support/global_objects.cpp) and read-only afterwards.
 extern NoiseField fireNoise;

@@ -2,7 +2,7 @@
 #include "support/palette.h"
 
 #include "display/display_surface.h"
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 const char colorSchemeNames[COLOR_SCHEME_COUNT][100] = {
     "Fiery Orange",

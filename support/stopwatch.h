@@ -25,5 +25,5 @@ public:
 };
 
 // Times the frame step's stages in 0.1 ms ticks; constructed during static
-// initialisation (sim/global_objects.cpp), after fireNoise and before screen.
+// initialisation (support/global_objects.cpp), after fireNoise and before screen.
 extern Stopwatch frameTimer;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 #include "support/palette.h"
 #include "tests/app_dialog_fixture.h"
 

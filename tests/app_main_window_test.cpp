@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 #include "tests/app_test_display.h"
 
 namespace {

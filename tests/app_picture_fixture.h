@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 #include "tests/picture_decode.h"
 
 namespace picture_test {

@@ -10,7 +10,7 @@
 
 #include "app/picture.h"
 #include "platform/whole_file.h"
-#include "sim/state.h"
+#include "sim/state/state.h"
 #include "support/palette.h"
 #include "tests/app_picture_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/display_surface.h"
-#include "sim/state.h"
+#include "sim/state/state.h"
 #include "support/palette.h"
 #include "tests/portable_test_support.h"
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/cpu_cap.h"
-#include "sim/burn.h"
-#include "sim/burn_dispatch.h"
-#include "sim/random.h"
-#include "sim/round_pool.h"
-#include "sim/state.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/burn_dispatch.h"
+#include "sim/state/random.h"
+#include "sim/stages/round_pool.h"
+#include "sim/state/state.h"
 #include "sim_stage_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sim/burn.h"
+#include "sim/stages/burn.h"
 #include "sim_stage_fixture.h"
 
 namespace {

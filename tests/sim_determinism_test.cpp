@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/burn.h"
-#include "sim/events.h"
-#include "sim/kindle.h"
-#include "sim/particles.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/events.h"
+#include "sim/stages/kindle.h"
+#include "sim/stages/particles.h"
 #include "sim_stage_fixture.h"
 #include "support/palette.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "sim/events.h"
+#include "sim/stages/events.h"
 #include "sim_stage_fixture.h"
 
 namespace {

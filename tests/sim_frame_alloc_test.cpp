@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "platform/cpu_cap.h"
-#include "sim/burn.h"
-#include "sim/burn_dispatch.h"
-#include "sim/events.h"
-#include "sim/kindle.h"
-#include "sim/particles.h"
-#include "sim/random.h"
-#include "sim/round_pool.h"
-#include "sim/state.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/burn_dispatch.h"
+#include "sim/stages/events.h"
+#include "sim/stages/kindle.h"
+#include "sim/stages/particles.h"
+#include "sim/state/random.h"
+#include "sim/stages/round_pool.h"
+#include "sim/state/state.h"
 #include "tests/alloc_counter.h"
 
 namespace {

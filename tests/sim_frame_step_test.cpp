@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/clock.h"
-#include "sim/frame_step.h"
-#include "sim/random.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/state/clock.h"
+#include "sim/frame/frame_step.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 #include "sim_random_event_seeds.h"
 #include "sim_stage_fixture.h"
 

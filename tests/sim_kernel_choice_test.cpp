@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cpu_cap.h"
-#include "sim/burn_dispatch.h"
+#include "sim/stages/burn_dispatch.h"
 #include "support/trig_batch.h"
 #ifndef _WIN32
 #include "platform/portable/api/palette_rows.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sim/kindle.h"
+#include "sim/stages/kindle.h"
 #include "sim_stage_fixture.h"
 #include "support/noise_field.h"
 

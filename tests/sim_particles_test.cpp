@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "sim/particles.h"
+#include "sim/stages/particles.h"
 #include "sim_stage_fixture.h"
 #include "support/trig.h"
 

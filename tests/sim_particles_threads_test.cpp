@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/events.h"
-#include "sim/particles.h"
-#include "sim/round_pool.h"
+#include "sim/stages/events.h"
+#include "sim/stages/particles.h"
+#include "sim/stages/round_pool.h"
 #include "sim_stage_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // sim_random_test.cpp -- the program's own random recurrence
 #include <gtest/gtest.h>
 
-#include "sim/random.h"
+#include "sim/state/random.h"
 #include "sim_stage_fixture.h"
 
 TEST(Random, KnownSequenceAfterSeedOne) {

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "sim/round_pool.h"
+#include "sim/stages/round_pool.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <cerrno>
 #endif
 
-#include "sim/round_pool.h"
+#include "sim/stages/round_pool.h"
 
 namespace {
 

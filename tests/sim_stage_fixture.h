@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/random.h"
-#include "sim/state.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
 
 // An 8-bit frame buffer the test owns, with a guard band of rows before and after it so
 // that a stray write outside the picture shows up as a changed guard byte.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/trail.h"
+#include "sim/stages/trail.h"
 #include "sim_stage_fixture.h"
 
 namespace {

@@ -39,13 +39,11 @@ struct Layer {
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
         {"platform", {"platform/"}, {}},
-        {"state", {"sim/state.", "sim/random.", "sim/clock.", "sim/window_handles."}, {"platform"}},
+        {"state", {"sim/state/"}, {"platform"}},
         {"display", {"display/"}, {"state", "platform"}},
-        {"support", {"support/", "sim/global_objects."}, {"display", "state", "platform"}},
-        {"stages",
-         {"sim/burn", "sim/kindle.", "sim/particle", "sim/trail.", "sim/events.", "sim/round_pool."},
-         {"support", "state", "platform"}},
-        {"frame", {"sim/frame_step."}, {"stages", "support", "display", "state", "platform"}},
+        {"support", {"support/"}, {"display", "state", "platform"}},
+        {"stages", {"sim/stages/"}, {"support", "state", "platform"}},
+        {"frame", {"sim/frame/"}, {"stages", "support", "display", "state", "platform"}},
         {"app", {"app/"}, {"frame", "stages", "support", "display", "state", "platform"}},
     };
     return layers;
@@ -238,7 +236,7 @@ TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
     for (const char* area : {"sim", "support"}) {
         const fs::path dir = SourceRoot() / area;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        for (const auto& entry : fs::directory_iterator(dir)) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             if (!entry.is_regular_file()) continue;
             ++files;
             std::ifstream in(entry.path());

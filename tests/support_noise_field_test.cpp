@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sim/random.h"
+#include "sim/state/random.h"
 #include "support/noise_field.h"
 
 namespace {

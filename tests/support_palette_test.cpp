@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 #include "support/palette.h"
 
 namespace {

@@ -52,7 +52,7 @@ TEST(RenderOptions, ReadsEveryOption) {
     EXPECT_FALSE(o.help);
 }
 
-// From one thread to as many as may share a round (sim/round_pool.h).
+// From one thread to as many as may share a round (sim/stages/round_pool.h).
 TEST(RenderOptions, ThreadsTakeOneUpToTheRoundPoolsMost) {
     for (const char* count : {"1", "4", "16"}) {
         RenderOptions o;

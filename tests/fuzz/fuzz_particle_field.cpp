@@ -7,8 +7,8 @@
 #include "app/resource.h"
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/round_pool.h"
-#include "sim/state.h"
+#include "sim/stages/round_pool.h"
+#include "sim/state/state.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tools/render/render_options.h"
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/burn.h"
-#include "sim/events.h"
-#include "sim/kindle.h"
-#include "sim/particles.h"
-#include "sim/random.h"
-#include "sim/state.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/events.h"
+#include "sim/stages/kindle.h"
+#include "sim/stages/particles.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
 #include "support/palette.h"
 #include "tests/wine/sha256.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "sim/window_handles.h"
+#include "sim/state/window_handles.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/round_pool.h"
-#include "sim/state.h"
+#include "sim/stages/round_pool.h"
+#include "sim/state/state.h"
 #include "tools/render/render_options.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "platform/portable/api/palette_rows.h"
-#include "sim/burn_dispatch.h"
+#include "sim/stages/burn_dispatch.h"
 #include "support/trig_batch.h"
 
 namespace {

@@ -36,7 +36,7 @@ struct RenderOptions {
     bool stats = false;            // pass the program's statistics lines on to standard error
     bool quiet = false;
     CpuLevel cpu = CpuLevel::Best; // the cap on the kernel family (platform/cpu_cap.h)
-    int32_t threads = -1;          // threads sharing a frame's rounds (sim/round_pool.h); -1 keeps the default
+    int32_t threads = -1;          // threads sharing a frame's rounds (sim/stages/round_pool.h); -1 keeps the default
 };
 
 // What an option takes after its name: nothing, a plain decimal number in [lo, hi], seconds

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/whole_file.h"
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 // Copies the locked-or-not frame (width x height, rows `pitch` apart) row by row without
 // padding into `out`, which holds width * height bytes.

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "sim/burn.h"
-#include "sim/random.h"
+#include "sim/stages/burn.h"
+#include "sim/state/random.h"
 
 namespace {
 

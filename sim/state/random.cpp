@@ -1,5 +1,5 @@
 // random.cpp -- the linear congruential generator behind every random choice
-#include "sim/random.h"
+#include "sim/state/random.h"
 
 namespace sim {
 

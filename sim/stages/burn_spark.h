@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sim/burn_kernels.h"
-#include "sim/random.h"
+#include "sim/stages/burn_kernels.h"
+#include "sim/state/random.h"
 
 // What a spark on a pixel of heat v throws onto its four neighbours: twice its heat for
 // 33..127, else 0 (no spark).

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sim/burn_kernels.h"
+#include "sim/stages/burn_kernels.h"
 
 #define CINDER_AVX2 __attribute__((target("avx2")))
 

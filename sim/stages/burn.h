@@ -1,7 +1,7 @@
 // burn.h -- the burn pass that turns the 8-bit buffer into rising flame
 #pragma once
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 // Rewrites rows 2 .. simHeight-3 of lockInfo's buffer top to bottom, each pixel from itself
 // and the three pixels below it, with one spark draw per row 3 .. simHeight-4. Called by

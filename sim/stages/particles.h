@@ -1,7 +1,7 @@
 // particles.h -- leaders and targets, steering, gravity, bounces and trails of the swarm
 #pragma once
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 // Number of live records actually worked on: particleCount clamped into 0..MAX_PARTICLES,
 // so that a stray count never reaches past the array.

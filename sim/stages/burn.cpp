@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "platform/cpu_cap.h"
-#include "sim/burn_dispatch.h"
-#include "sim/burn_kernels.h"
+#include "sim/stages/burn_dispatch.h"
+#include "sim/stages/burn_kernels.h"
 
 namespace {
 

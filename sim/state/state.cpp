@@ -1,5 +1,5 @@
 // state.cpp -- definitions and start-of-run values of the program state
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 #include <cstring>
 

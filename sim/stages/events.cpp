@@ -1,11 +1,11 @@
 // events.cpp -- the particle events and the whole-array operations
-#include "sim/events.h"
+#include "sim/stages/events.h"
 
 #include <cmath>
 
-#include "sim/particles.h"
-#include "sim/random.h"
-#include "sim/state.h"
+#include "sim/stages/particles.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
 #include "support/trig.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // kindle.cpp -- the kindling row: a random walk or a row of lattice noise
-#include "sim/kindle.h"
+#include "sim/stages/kindle.h"
 
 #include <cstddef>
 
-#include "sim/random.h"
-#include "sim/state.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
 #include "support/noise_field.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // trail.cpp -- integer line stepping for the three-pixel particle trails
-#include "sim/trail.h"
+#include "sim/stages/trail.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sim/state.h"
+#include "sim/state/state.h"
 
 // Draws the line from (prevX, prevY) to (x, y), both truncated toward zero, into the
 // buffer: the low byte of color at each centre pixel, edgeShade[color] on its two sides

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "sim/burn_kernels.h"
+#include "sim/stages/burn_kernels.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sim/burn.h"
-#include "sim/burn_kernels.h"
-#include "sim/burn_spark.h"
-#include "sim/round_pool.h"
+#include "sim/stages/burn.h"
+#include "sim/stages/burn_kernels.h"
+#include "sim/stages/burn_spark.h"
+#include "sim/stages/round_pool.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // each band drawn in index order. The steps themselves are particle_rules.h's.
 #include <cstring>
 
-#include "sim/particle_rules.h"
-#include "sim/particles.h"
-#include "sim/round_pool.h"
-#include "sim/trail.h"
+#include "sim/stages/particle_rules.h"
+#include "sim/stages/particles.h"
+#include "sim/stages/round_pool.h"
+#include "sim/stages/trail.h"
 #include "support/trig_batch.h"
 
 using namespace particle_rules;

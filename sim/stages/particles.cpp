@@ -2,10 +2,10 @@
 //
 // The rules themselves are particle_rules.h; AssignTargets and MoveParticles, which share
 // them among threads, are particle_split.cpp.
-#include "sim/particles.h"
+#include "sim/stages/particles.h"
 
-#include "sim/particle_rules.h"
-#include "sim/trail.h"
+#include "sim/stages/particle_rules.h"
+#include "sim/stages/trail.h"
 #include "support/trig.h"
 
 using namespace particle_rules;

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "sim/burn_kernels.h"
-#include "sim/burn_spark.h"
+#include "sim/stages/burn_kernels.h"
+#include "sim/stages/burn_spark.h"
 
 #define CINDER_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 

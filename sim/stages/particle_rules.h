@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sim/random.h"
-#include "sim/state.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
 
 namespace particle_rules {
 

@@ -7,7 +7,7 @@
 // the motion, frame after frame. Once a round is STEAL_AFTER old, or for jobs without
 // owners, any thread takes what is left, so a worker that wakes late (a sleeping core can
 // take a long while on a busy machine) only takes fewer items instead of holding others up.
-#include "sim/round_pool.h"
+#include "sim/stages/round_pool.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,18 +1,18 @@
 // frame_step.cpp -- one frame of the whole program, stage by stage in a fixed order
-#include "sim/frame_step.h"
+#include "sim/frame/frame_step.h"
 
 #include <cstdio>
 
 #include "display/display_surface.h"
 #include "platform/platform.h"
-#include "sim/burn.h"
-#include "sim/clock.h"
-#include "sim/events.h"
-#include "sim/kindle.h"
-#include "sim/particles.h"
-#include "sim/random.h"
-#include "sim/state.h"
-#include "sim/window_handles.h"
+#include "sim/stages/burn.h"
+#include "sim/state/clock.h"
+#include "sim/stages/events.h"
+#include "sim/stages/kindle.h"
+#include "sim/stages/particles.h"
+#include "sim/state/random.h"
+#include "sim/state/state.h"
+#include "sim/state/window_handles.h"
 #include "support/stopwatch.h"
 
 namespace {

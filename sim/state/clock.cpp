@@ -1,5 +1,5 @@
 // clock.cpp -- the default calendar clock
-#include "sim/clock.h"
+#include "sim/state/clock.h"
 
 #include <ctime>
 
