@@ -27,41 +27,35 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// The layers, lowest first: the files that make each one (a name ending in '/' is a folder,
-// any other is the start of file names) and the layers below it that its files may include,
-// which are the libraries it links (top-level CMakeLists.txt, app/CMakeLists.txt).
+// The layers, lowest first. A folder is a layer: every file beneath it is the layer's, and its
+// files may include the folders below it listed beside it, which are the libraries it links
+// (top-level CMakeLists.txt, app/CMakeLists.txt); the library of folder .../NAME/ is
+// cinderwick_NAME.
 struct Layer {
-    std::string name;
-    std::vector<std::string> files;
+    std::string folder;
     std::vector<std::string> includes;
 };
 
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
-        {"platform", {"platform/"}, {}},
-        {"state", {"sim/state/"}, {"platform"}},
-        {"display", {"display/"}, {"state", "platform"}},
-        {"support", {"support/"}, {"display", "state", "platform"}},
-        {"stages", {"sim/stages/"}, {"support", "state", "platform"}},
-        {"frame", {"sim/frame/"}, {"stages", "support", "display", "state", "platform"}},
-        {"app", {"app/"}, {"frame", "stages", "support", "display", "state", "platform"}},
+        {"platform/", {}},
+        {"sim/state/", {"platform/"}},
+        {"display/", {"sim/state/", "platform/"}},
+        {"support/", {"display/", "sim/state/", "platform/"}},
+        {"sim/stages/", {"support/", "sim/state/", "platform/"}},
+        {"sim/frame/", {"sim/stages/", "support/", "display/", "sim/state/", "platform/"}},
+        {"app/", {"sim/frame/", "sim/stages/", "support/", "display/", "sim/state/", "platform/"}},
     };
     return layers;
 }
 
-// The layers whose files hold a path from the root, or none; more than one is a fault of
-// the table that LayersTakeEveryFileOnce reports.
-std::vector<const Layer*> LayersOf(const std::string& relative) {
-    std::vector<const Layer*> found;
+// The layer whose folder holds a path from the root, or null. The folders lie apart
+// (LayerFoldersLieApart), so at most one does.
+const Layer* LayerOf(const std::string& relative) {
     for (const Layer& layer : Layers()) {
-        for (const std::string& start : layer.files) {
-            if (relative.rfind(start, 0) == 0) {
-                found.push_back(&layer);
-                break;
-            }
-        }
+        if (relative.rfind(layer.folder, 0) == 0) return &layer;
     }
-    return found;
+    return nullptr;
 }
 
 // Every source and header under the folders, as paths from the root.
@@ -118,24 +112,33 @@ TEST(Layering, LayersAreListedLowestFirst) {
     std::set<std::string> below;
     for (const Layer& layer : Layers()) {
         for (const std::string& lower : layer.includes)
-            EXPECT_TRUE(below.count(lower)) << layer.name << " includes " << lower << ", which is not below it";
-        below.insert(layer.name);
+            EXPECT_TRUE(below.count(lower)) << layer.folder << " includes " << lower << ", which is not below it";
+        below.insert(layer.folder);
     }
 }
 
-TEST(Layering, LayersTakeEveryFileOnce) {
+TEST(Layering, LayerFoldersLieApart) {
+    for (const Layer& outer : Layers()) {
+        EXPECT_EQ(outer.folder.back(), '/') << outer.folder << " is not a folder";
+        for (const Layer& inner : Layers()) {
+            if (&inner == &outer) continue;
+            EXPECT_NE(inner.folder.rfind(outer.folder, 0), 0u) << inner.folder << " lies inside " << outer.folder;
+        }
+    }
+}
+
+TEST(Layering, EveryFileLiesInALayerFolder) {
     const std::vector<std::string> files = LayerFiles();
     EXPECT_GT(files.size(), 80u);
     for (const std::string& file : files)
-        EXPECT_EQ(LayersOf(file).size(), 1u) << file << " must belong to exactly one layer";
+        EXPECT_NE(LayerOf(file), nullptr) << file << " lies in no layer's folder";
 }
 
 TEST(Layering, EachLayerIncludesOnlyItselfAndTheLayersItLinks) {
     int edges = 0;
     for (const std::string& file : LayerFiles()) {
-        const std::vector<const Layer*> owners = LayersOf(file);
-        if (owners.size() != 1) continue;  // reported by LayersTakeEveryFileOnce
-        const Layer& owner = *owners[0];
+        const Layer* owner = LayerOf(file);
+        if (owner == nullptr) continue;  // reported by EveryFileLiesInALayerFolder
         std::ifstream in(SourceRoot() / file);
         std::string line;
         int number = 0;
@@ -150,16 +153,16 @@ TEST(Layering, EachLayerIncludesOnlyItselfAndTheLayersItLinks) {
                 EXPECT_FALSE(quoted) << file << ":" << number << ": names no file of the tree: " << line;
                 continue;
             }
-            const std::vector<const Layer*> targets = LayersOf(target);
-            if (targets.size() != 1) {
+            const Layer* targetLayer = LayerOf(target);
+            if (targetLayer == nullptr) {
                 ADD_FAILURE() << file << ":" << number << ": " << target << " is in no layer: " << line;
                 continue;
             }
             ++edges;
-            const std::string& included = targets[0]->name;
-            const bool allowed = included == owner.name ||
-                                 std::count(owner.includes.begin(), owner.includes.end(), included) > 0;
-            EXPECT_TRUE(allowed) << file << ":" << number << ": layer " << owner.name << " may not include layer "
+            const std::string& included = targetLayer->folder;
+            const bool allowed = included == owner->folder ||
+                                 std::count(owner->includes.begin(), owner->includes.end(), included) > 0;
+            EXPECT_TRUE(allowed) << file << ":" << number << ": " << owner->folder << " may not include "
                                  << included << ": " << line;
         }
     }
@@ -180,17 +183,21 @@ std::vector<std::vector<std::string>> Calls(const std::string& text, const std::
     return calls;
 }
 
-// The layer a library of the build is, by its target name.
+// The folder of the layer a library of the build is, by its target name (cinderwick_NAME is
+// the folder .../NAME/); the target itself when no folder of the table has that name.
 std::string LayerOfTarget(const std::string& target) {
     if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap" || target == "cinderwick_whole_file")
-        return "platform";
-    const std::string prefix = "cinderwick_";
-    return target.rfind(prefix, 0) == 0 ? target.substr(prefix.size()) : target;
+        return "platform/";
+    for (const Layer& layer : Layers()) {
+        const std::string name = fs::path(layer.folder).parent_path().filename().string();
+        if (target == "cinderwick_" + name) return layer.folder;
+    }
+    return target;
 }
 
-const Layer* FindLayer(const std::string& name) {
+const Layer* FindLayer(const std::string& folder) {
     for (const Layer& layer : Layers())
-        if (layer.name == name) return &layer;
+        if (layer.folder == folder) return &layer;
     return nullptr;
 }
 
@@ -208,9 +215,9 @@ TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
             if (call[i] == "SOURCES" || call[i] == "LINKS") {
                 part = call[i];
             } else if (part == "SOURCES") {
-                const std::vector<const Layer*> owners = LayersOf(call[i]);
-                EXPECT_TRUE(owners.size() == 1 && owners[0]->name == layer)
-                    << call[i] << " is built into " << call[0] << " but is not a file of layer " << layer;
+                const Layer* owner = LayerOf(call[i]);
+                EXPECT_TRUE(owner != nullptr && owner->folder == layer)
+                    << call[i] << " is built into " << call[0] << " but is not a file of " << layer;
             } else if (part == "LINKS") {
                 links[layer].insert(LayerOfTarget(call[i]));
             }
@@ -219,7 +226,7 @@ TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
     const std::string app = ReadFile(SourceRoot() / "app" / "CMakeLists.txt");
     for (const std::vector<std::string>& call : Calls(app, "target_link_libraries")) {
         if (call.size() < 2 || call[0] != "cinderwick_app" || call[1] != "PUBLIC") continue;
-        for (size_t i = 2; i < call.size(); ++i) links["app"].insert(LayerOfTarget(call[i]));
+        for (size_t i = 2; i < call.size(); ++i) links["app/"].insert(LayerOfTarget(call[i]));
     }
     EXPECT_EQ(links.size(), Layers().size() - 1) << "every layer but the platform is a library of the build";
     for (const auto& [layer, linked] : links) {
