@@ -103,7 +103,7 @@ trig-check: DEPS_SET = all
 trig-check: release
 	@CINDER_TRIG_FULL=1 build/release/tests/trig/trig_mpfr_tests
 
-# The trigonometry tables written again from MPFR (tools/make_trig_tables): support/trig_tables.h
+# The trigonometry tables written again from MPFR (tools/trig_tables/): support/trig_tables.h
 # and support/trig_wide_tables.h; make test checks that the committed ones are its output.
 trig-tables: DEPS_SET = all
 trig-tables: release

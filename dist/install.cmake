@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 install(TARGETS cinderwick cinderwick-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cinderwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# Drawn by tools/make_icon at every size of the theme (tools/CMakeLists.txt).
+# Drawn by make_icon at every size of the theme (tools/icon/CMakeLists.txt).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cinderwick.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cinderwick-render.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

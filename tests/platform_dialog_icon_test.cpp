@@ -7,7 +7,7 @@
 #include "app/resource.h"
 #include "resource_data.h"
 #include "tests/dialog_test_support.h"
-#include "tools/icon_art.h"
+#include "tools/icon/icon_art.h"
 
 namespace {
 

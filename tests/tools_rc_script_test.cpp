@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/dialog_test_support.h"
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 namespace {
 

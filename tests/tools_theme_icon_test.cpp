@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tools/icon_art.h"
+#include "tools/icon/icon_art.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_targets.h"
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 namespace {
 

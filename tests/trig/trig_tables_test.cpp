@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "support/trig_sincos_table.h"
-#include "tools/trig_table_values.h"
+#include "tools/trig_tables/trig_table_values.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/whole_file.h"
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,5 +1,5 @@
 // rc_tokens.cpp -- comments, includes and defines of the resource script, and its tokens
-#include "tools/rc_tokens.h"
+#include "tools/resource_script/rc_tokens.h"
 
 #include <algorithm>
 #include <cctype>

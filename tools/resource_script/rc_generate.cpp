@@ -1,11 +1,11 @@
 // rc_generate.cpp -- writes a parsed resource script out as C++ data for the portable build
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "tools/rc_tokens.h"
+#include "tools/resource_script/rc_tokens.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/whole_file.h"
-#include "tools/trig_table_values.h"
+#include "tools/trig_tables/trig_table_values.h"
 
 namespace {
 

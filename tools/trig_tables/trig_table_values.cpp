@@ -1,5 +1,5 @@
 // trig_table_values.cpp -- the trigonometry tables' numbers from MPFR at 2000 bits
-#include "tools/trig_table_values.h"
+#include "tools/trig_tables/trig_table_values.h"
 
 #include <gmp.h>
 #include <mpfr.h>

@@ -13,7 +13,7 @@
 
 #include <stb_image_write.h>
 
-#include "tools/icon_art.h"
+#include "tools/icon/icon_art.h"
 
 namespace {
 

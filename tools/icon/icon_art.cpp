@@ -1,5 +1,5 @@
 // icon_art.cpp -- draws the flame of the program's icon and packs it as an .ico file, or as theme pixels
-#include "tools/icon_art.h"
+#include "tools/icon/icon_art.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 enum class TokenKind { Name, Number, String, Punct, End };
 

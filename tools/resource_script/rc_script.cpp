@@ -1,12 +1,12 @@
 // rc_script.cpp -- parser of the program's resource script: icons and extended dialogs
-#include "tools/rc_script.h"
+#include "tools/resource_script/rc_script.h"
 
 #include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
 
-#include "tools/rc_tokens.h"
+#include "tools/resource_script/rc_tokens.h"
 
 namespace {
 
