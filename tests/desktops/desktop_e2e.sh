@@ -25,7 +25,7 @@ case "$program" in *.exe) wine_prefix=${4:?"desktop_e2e.sh: a .exe needs the Win
 here=$(dirname "$0")
 # e2e_lib.sh runs the script again under a session bus of its own: window managers and SDL's
 # desktop services talk over it, and nothing they start outlives the test.
-. "$here/../e2e/e2e_lib.sh"
+. "$here/../lib/e2e_lib.sh"
 . "$here/window_managers.sh"
 trap 'stop_window_manager; e2e_cleanup' EXIT
 # The program's own lines, without its statistics, and the window manager's.

@@ -14,7 +14,7 @@ set -euo pipefail
 
 program=$1 probe=$2
 here=$(dirname "$0")
-. "$here/../e2e/e2e_lib.sh"
+. "$here/../lib/e2e_lib.sh"
 require_tools weston weston-screenshooter Xwayland xdotool xwininfo convert
 weston_pid=""
 stop_weston() {

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 program=$1 probe=$2
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 require_tools Xvfb xdotool xwininfo
 export SDL_VIDEODRIVER=x11
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 program=$1
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 require_tools Xvfb xdpyinfo xdotool xdg-user-dir identify convert
 
 # A home, a configuration and a pictures folder of the test's own; the pictures folder

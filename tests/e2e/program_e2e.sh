@@ -7,7 +7,7 @@
 set -euo pipefail
 
 program=$1
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 require_tools Xvfb xdpyinfo xdotool xwininfo xprop import convert
 
 # An X server of our own, so that keys and focus belong to this test alone.

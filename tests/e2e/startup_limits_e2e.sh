@@ -15,7 +15,7 @@ if [ "$tree" = sanitized ]; then
   echo "SKIP: the sanitizers reserve their shadow memory at start and cannot start under an address-space limit"
   exit 77
 fi
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 require_tools Xvfb xdotool taskset
 export SDL_VIDEODRIVER=x11
 [ "$(nproc)" -ge 2 ] || { echo "SKIP: one core to run on: the program starts no worker thread"; exit 77; }

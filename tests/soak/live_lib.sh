@@ -19,7 +19,7 @@ live_lost_f12=0
 live_actions=0
 
 # Statistics lines so far, one every ten drawn frames: the clock the waits below go by.
-# From live_log, or under Wine from e2e-lib.sh.
+# From live_log, or under Wine from wine_runs.sh.
 live_stat_lines() {
     if [ -n "${live_log:-}" ]; then grep -c '^Average burn in' "$live_log" || true; else e2e_stat_lines; fi
 }
@@ -27,7 +27,7 @@ live_stat_lines() {
 # Runs COMMAND... until it succeeds; gives up (1) once LINES statistics lines came without
 # it (frame_waits.sh). Fails when the program ends, or draws none for 30 s.
 # (By the sourcing script's folder, tests/soak: the Wine runs source this from POSIX sh.)
-. "$(dirname "$0")/../e2e/frame_waits.sh"
+. "$(dirname "$0")/../lib/frame_waits.sh"
 frame_lines() { live_stat_lines; }
 live_wait_until() {
     local status=0
@@ -254,7 +254,7 @@ live_check_flat() {
         }' "$live_work/samples.txt"
 }
 
-# ---- Under Wine (live_wine_soak.sh, wine_storm.sh), after e2e_begin of e2e-lib.sh ----
+# ---- Under Wine (live_wine_soak.sh, wine_storm.sh), after e2e_begin of tests/lib/wine_runs.sh ----
 
 # Starts cinderwick.exe and waits for its windows and first statistics lines; sets live_pid
 # and the places Wine gives the dialog's controls and keys.

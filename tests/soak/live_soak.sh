@@ -9,7 +9,7 @@
 set -euo pipefail
 
 program=$1 seconds=$2
-. "$(dirname "$0")/../e2e/session_bus.sh"
+. "$(dirname "$0")/../lib/session_bus.sh"
 live_work=${3:-$(mktemp -d)}
 mkdir -p "$live_work"
 rm -f "$live_work/samples.txt"

@@ -1,11 +1,11 @@
-# e2e-lib.sh -- what the end-to-end runs of cinderwick.exe under Wine share; sourced by them
+# wine_runs.sh -- what the end-to-end runs of cinderwick.exe under Wine share; sourced by them
 #
 # Each run gets its own X server of the size and depth it asks for (tools/xvfb.sh), its own
 # Wine prefix (a hard-linked clone of the build's prefix, so that its wineserver and its
 # idea of the screen belong to it alone) and its own work folder with the Wine log and
 # screenshots.
 # Everything it started is stopped on every way out.
-# Usage in a run: . e2e-lib.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
+# Usage in a run: . wine_runs.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
 
 e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_wine_pid="" e2e_watchdog_pid=""
 . "$(dirname "$0")/../../tools/xvfb.sh"
