@@ -18,6 +18,7 @@ desktops=${LIVE_DESKTOPS:-1280x1024 3840x2160}
 here=$(dirname "$0")
 # The live end-to-end scripts' work folder, cleanup, failure and window lookup.
 . "$here/../tests/lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdpyinfo xdotool xwininfo awk
 [ -x "$program" ] && [ -x "$copy_time" ] || fail "usage: live_cost.sh cinderwick frame_copy_time [out]"
 ticks_per_second=$(getconf CLK_TCK)

@@ -26,6 +26,7 @@ here=$(dirname "$0")
 # e2e_lib.sh runs the script again under a session bus of its own: window managers and SDL's
 # desktop services talk over it, and nothing they start outlives the test.
 . "$here/../lib/e2e_lib.sh"
+e2e_native_begin
 . "$here/window_managers.sh"
 trap 'stop_window_manager; e2e_cleanup' EXIT
 # The program's own lines, without its statistics, and the window manager's.

@@ -15,6 +15,7 @@ set -euo pipefail
 program=$1 probe=$2
 here=$(dirname "$0")
 . "$here/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools weston weston-screenshooter Xwayland xdotool xwininfo convert
 weston_pid=""
 stop_weston() {

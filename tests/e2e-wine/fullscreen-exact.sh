@@ -4,7 +4,7 @@
 # the frame fills the screen one to one with the cursor hidden; F12 leaves it, Escape ends.
 # Usage: fullscreen-exact.sh cinderwick.exe x_screen source-prefix work-folder
 set -eu
-. "$(dirname "$0")/../lib/wine_runs.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 e2e_begin fullscreen-exact 1024x768x8 "$@"
 
 e2e_start_program

@@ -4,7 +4,7 @@
 # frame is scaled by two over the whole screen. F12 leaves it; the dialog's close box ends.
 # Usage: fullscreen-twice.sh cinderwick.exe x_screen source-prefix work-folder
 set -eu
-. "$(dirname "$0")/../lib/wine_runs.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 e2e_begin fullscreen-twice 1280x960x8 "$@"
 
 e2e_start_program

@@ -3,7 +3,7 @@
 # fire, mouse and keys, the refused full-screen mode and back, and the close request.
 # Usage: windowed.sh cinderwick.exe x_screen source-prefix work-folder
 set -eu
-. "$(dirname "$0")/../lib/wine_runs.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 e2e_begin windowed 1280x1024x24 "$@"
 
 e2e_start_program

@@ -11,6 +11,7 @@ set -euo pipefail
 
 program=$1 probe=$2
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdotool xwininfo
 export SDL_VIDEODRIVER=x11
 

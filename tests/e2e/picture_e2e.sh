@@ -7,6 +7,7 @@ set -euo pipefail
 
 program=$1
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdpyinfo xdotool xdg-user-dir identify convert
 
 # A home, a configuration and a pictures folder of the test's own; the pictures folder
@@ -59,15 +60,6 @@ wait_for_pictures 2 || fail "a held F11 kept $(find "$pictures" -name '*.png' | 
 # The program draws on, and Escape still ends it with exit code 0.
 wait_for_frames 2 || fail "no frames drawn after the pictures"
 xdotool key --window "$main" Escape 2>/dev/null || true  # its release may find the window gone
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "Escape did not end the program"
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+wait_for_exit "Escape did not end the program"
+[ "$app_status" -eq 0 ] || fail "the program ended with exit code $app_status"
 echo "two pictures, no partial file, frames drawn on, exit code 0"

@@ -8,6 +8,7 @@ set -euo pipefail
 
 program=$1
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdpyinfo xdotool xwininfo xprop import convert
 
 # An X server of our own, so that keys and focus belong to this test alone.

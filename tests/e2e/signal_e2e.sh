@@ -25,6 +25,7 @@ set -euo pipefail
 program=$1
 probe=$2
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdotool xwininfo xrestop
 export SDL_VIDEODRIVER=x11
 holder_pid=""

@@ -6,6 +6,7 @@ set -euo pipefail
 
 program=$1
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 # In the sanitizer tree the leak checker lists the suppressions it used (D-Bus's one lasting
 # allocation) after the program's line; a real leak is still reported.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"

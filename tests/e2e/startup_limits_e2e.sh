@@ -16,6 +16,7 @@ if [ "$tree" = sanitized ]; then
   exit 77
 fi
 . "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
 require_tools Xvfb xdotool taskset
 export SDL_VIDEODRIVER=x11
 [ "$(nproc)" -ge 2 ] || { echo "SKIP: one core to run on: the program starts no worker thread"; exit 77; }

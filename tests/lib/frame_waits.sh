@@ -1,19 +1,19 @@
-# frame_waits.sh -- waits that go by the live program's frames, for the scripts that drive it
+# frame_waits.sh -- waits that go by the live program's frames (part of e2e_lib.sh)
 #
-# The sourcing script defines frame_lines (the statistics lines the program has written so
-# far, one every ten drawn frames) and sets frames_pid (the program's process). The program
-# takes its input between frames and applies a change at the next one, so what it has not
-# done some frames after an action it will not do: waits that count frames, not seconds,
-# only grow longer on a busy machine.
+# The sourcing script sets frames_count (a command that prints the statistics lines the
+# program has written so far, one every ten drawn frames) and frames_pid (the program's
+# process). The program takes its input between frames and applies a change at the next
+# one, so what it has not done some frames after an action it will not do: waits that
+# count frames, not seconds, only grow longer on a busy machine.
 
 # Runs COMMAND... every 0.1 s until it succeeds (0). 1 once LINES statistics lines came
 # without it; 2 when the program ended, or drew none for 30 s.
 frames_wait_until() {
   local lines=$1 start last now idle=0
   shift
-  start=$(frame_lines) last=$start
+  start=$($frames_count) last=$start
   until "$@"; do
-    now=$(frame_lines)
+    now=$($frames_count)
     [ "$now" -lt $((start + lines)) ] || return 1
     kill -0 "$frames_pid" 2>/dev/null || return 2
     if [ "$now" -eq "$last" ]; then idle=$((idle + 1)); else idle=0 last=$now; fi
@@ -23,5 +23,5 @@ frames_wait_until() {
 }
 
 # Waits until there are N statistics lines more than FROM (default: now); 2 as above.
-frames_has_lines() { [ "$(frame_lines)" -ge "$1" ]; }
-frames_wait_for() { frames_wait_until 1000000000 frames_has_lines $((${2:-$(frame_lines)} + $1)); }
+frames_has_lines() { [ "$($frames_count)" -ge "$1" ]; }
+frames_wait_for() { frames_wait_until 1000000000 frames_has_lines $((${2:-$($frames_count)} + $1)); }

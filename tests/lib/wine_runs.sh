@@ -1,14 +1,13 @@
-# wine_runs.sh -- what the end-to-end runs of cinderwick.exe under Wine share; sourced by them
+# wine_runs.sh -- what the end-to-end runs of cinderwick.exe under Wine share (part of e2e_lib.sh)
 #
 # Each run gets its own X server of the size and depth it asks for (tools/xvfb.sh), its own
 # Wine prefix (a hard-linked clone of the build's prefix, so that its wineserver and its
 # idea of the screen belong to it alone) and its own work folder with the Wine log and
 # screenshots.
 # Everything it started is stopped on every way out.
-# Usage in a run: . wine_runs.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
+# Usage in a run: . tests/lib/e2e_lib.sh; e2e_begin NAME WxHxD "$@"  (arguments: exe x_screen prefix work)
 
 e2e_name="" e2e_work="" e2e_exe="" e2e_xs="" e2e_wine_pid="" e2e_watchdog_pid=""
-. "$(dirname "$0")/../../tools/xvfb.sh"
 
 e2e_log() { echo "[$e2e_name] $*"; }
 
@@ -29,7 +28,7 @@ e2e_fail() {
     exit 1
 }
 
-e2e_cleanup() {
+e2e_wine_cleanup() {
     status=$?
     # Every step here is tried, whatever the one before it did.
     set +e
@@ -51,7 +50,7 @@ e2e_begin() {
     geometry=$2
     [ $# -eq 6 ] || { echo "usage: $0 cinderwick.exe x_screen source-prefix work-folder" >&2; exit 2; }
     e2e_exe=$3 e2e_xs=$4 source_prefix=$5 e2e_work=$6
-    trap e2e_cleanup EXIT
+    trap e2e_wine_cleanup EXIT
     trap 'echo "[$e2e_name] FAIL: stopped by a signal or the time limit" >&2; exit 1' INT TERM
     # ctest's own timeout would kill the run outright and leave its servers behind: stop
     # well before it, through the trap, which cleans up.
@@ -101,18 +100,11 @@ e2e_start_program() {
 }
 
 # The id of the viewable top-level window whose name matches the pattern, waiting up to the
-# given seconds for it; empty on timeout.
-e2e_find_window() {
-    deadline=$(($(date +%s) + $2))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        [ -f "$e2e_work/exit-code" ] && return 0
-        sleep 0.2
-    done
-}
+# given seconds for it; empty on timeout, or at once when the program has ended.
+e2e_program_ended() { [ -f "$e2e_work/exit-code" ]; }
+e2e_find_window() { e2e_wait_window "$1" "$2" e2e_program_ended || true; }
 
-e2e_window_visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
+e2e_window_visible() { [ -n "$(e2e_window "$1")" ]; }
 
 # Sets win_x, win_y, win_w, win_h: the window's place on the screen and its size.
 e2e_geometry() {

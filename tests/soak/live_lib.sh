@@ -1,6 +1,6 @@
 # live_lib.sh -- what the live soaks share: driving the program through its windows, and
 # sampling what it holds; sourced by live_soak.sh (Linux), live_wine_soak.sh and
-# wine_storm.sh (Wine).
+# wine_storm.sh (Wine), after tests/lib/e2e_lib.sh.
 #
 # The caller sets live_pid (the process to sample), live_work (a folder for samples and
 # screenshots) and live_log (the statistics lines), and has DISPLAY pointing at its own X
@@ -19,16 +19,14 @@ live_lost_f12=0
 live_actions=0
 
 # Statistics lines so far, one every ten drawn frames: the clock the waits below go by.
-# From live_log, or under Wine from wine_runs.sh.
+# From live_log, or under Wine from e2e_stat_lines (wine_runs.sh).
 live_stat_lines() {
     if [ -n "${live_log:-}" ]; then grep -c '^Average burn in' "$live_log" || true; else e2e_stat_lines; fi
 }
 
 # Runs COMMAND... until it succeeds; gives up (1) once LINES statistics lines came without
 # it (frame_waits.sh). Fails when the program ends, or draws none for 30 s.
-# (By the sourcing script's folder, tests/soak: the Wine runs source this from POSIX sh.)
-. "$(dirname "$0")/../lib/frame_waits.sh"
-frame_lines() { live_stat_lines; }
+frames_count=live_stat_lines
 live_wait_until() {
     local status=0
     frames_pid=$live_pid
@@ -47,18 +45,16 @@ LIVE_LOST_AFTER_LINES=10
 # for longer: mapping it is the server's work, and a busy one takes its time.
 LIVE_SHOWN_AFTER_LINES=300
 
-# The window ids now (start-up and mode changes may make new X windows).
+# The window ids now (start-up and mode changes may make new X windows); the fire window is
+# waited for up to 10 s.
+live_ended() { ! kill -0 "$live_pid" 2>/dev/null; }
 live_find_windows() {
-    local tries
-    live_main="" live_dialog=""
-    for tries in $(seq 100); do
-        live_main=$(xdotool search --onlyvisible --name '^Cinderwick$' 2>/dev/null | head -1) || true
-        [ -n "$live_main" ] && break
-        kill -0 "$live_pid" 2>/dev/null || live_fail "the program ended (step $live_actions)"
-        sleep 0.1
-    done
+    local status=0
+    live_dialog=""
+    live_main=$(e2e_wait_window '^Cinderwick$' 10 live_ended) || status=$?
+    [ "$status" -ne 2 ] || live_fail "the program ended (step $live_actions)"
     [ -n "$live_main" ] || live_fail "no window \"Cinderwick\""
-    live_dialog=$(xdotool search --onlyvisible --name '^Cinderwick Controls - Have Fun!$' 2>/dev/null | head -1) || true
+    live_dialog=$(e2e_window '^Cinderwick Controls - Have Fun!$')
     live_aim
 }
 
@@ -254,7 +250,7 @@ live_check_flat() {
         }' "$live_work/samples.txt"
 }
 
-# ---- Under Wine (live_wine_soak.sh, wine_storm.sh), after e2e_begin of tests/lib/wine_runs.sh ----
+# ---- Under Wine (live_wine_soak.sh, wine_storm.sh), after e2e_begin (tests/lib/wine_runs.sh) ----
 
 # Starts cinderwick.exe and waits for its windows and first statistics lines; sets live_pid
 # and the places Wine gives the dialog's controls and keys.

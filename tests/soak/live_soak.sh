@@ -9,12 +9,11 @@
 set -euo pipefail
 
 program=$1 seconds=$2
-. "$(dirname "$0")/../lib/session_bus.sh"
+. "$(dirname "$0")/../lib/e2e_lib.sh"
 live_work=${3:-$(mktemp -d)}
 mkdir -p "$live_work"
 rm -f "$live_work/samples.txt"
 here=$(dirname "$0")
-. "$here/../../tools/xvfb.sh"
 . "$here/live_lib.sh"
 live_pid=""
 cleanup() {

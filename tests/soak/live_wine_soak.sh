@@ -12,7 +12,7 @@ set -eu
 seconds=$5
 here=$(dirname "$0")
 CINDER_E2E_TIME_LIMIT=$((seconds + 600))
-. "$here/../lib/wine_runs.sh"
+. "$here/../lib/e2e_lib.sh"
 e2e_begin live-wine-soak 1280x960x8 "$1" "$2" "$3" "$4"
 live_work=$e2e_work
 . "$here/live_lib.sh"

@@ -18,7 +18,7 @@ count=$5
 seed=${STORM_SEED:-7} first=${STORM_FIRST:-1} screen=${STORM_SCREEN:-1280x960x8}
 here=$(dirname "$0")
 CINDER_E2E_TIME_LIMIT=$((120 + count * 60))
-. "$here/../lib/wine_runs.sh"
+. "$here/../lib/e2e_lib.sh"
 e2e_begin wine-storm "$screen" "$1" "$2" "$3" "$4"
 live_work=$e2e_work
 . "$here/live_lib.sh"
