@@ -189,7 +189,10 @@ for round in $(seq 10); do
     # dialog, where Windows leaves them with the fire window. A click gives them back.
     echo "Wine: the keys on the dialog after full screen $round; a click gives them to the fire window"
     wine_keys_on_dialog=$((wine_keys_on_dialog + 1))
-    xdotool mousemove --window "$main" 30 $((main_h - 30)) click 1
+    for click in 1 2 3; do
+      xdotool mousemove --window "$main" 30 $((main_h - 30)) click 1
+      frames_wait_until 100 keys_with_fire && break
+    done
   fi
   expect "the fire window has not the keys after full screen $round" keys_with_fire
 done
