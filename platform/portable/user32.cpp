@@ -406,17 +406,19 @@ HWND WINAPI SetFocus(HWND window) {
     if (!LiveWindow(window)) return nullptr;
     if (previous == window) return previous;
     const HWND top = TopLevelOf(window);
-    // A focus that activates another top-level window of the program takes the keys there
-    // from the window that has them (under a window manager, a request). A focus set while
-    // the window is already the active one (its own activation, which the server's focus
-    // may have brought) asks for nothing: it would take the keys back from a window the user
-    // has just clicked.
+    // Under a window manager, a focus that activates another top-level window of the
+    // program asks for the keys there, from the window of ours that has them. A focus set
+    // while the window is already the active one (its own activation, which the server's
+    // focus may have brought) asks for nothing: it would take the keys back from a window
+    // the user has just clicked. Without a manager the keys follow the user's clicks and the
+    // windows shown (ShowWindow), as before.
     const bool activates = top && layer.activeWindow != top;
     if (activates) {
         ActivateWindow(top, WA_ACTIVE);  // its DefWindowProc may have focused it already
         if (!LiveWindow(window)) return previous;
         const HWND holder = ServerKeyboardFocus();
-        if (LiveWindow(top) && top->sdlWindow && holder && holder != top) GiveServerKeyboardFocus(top, true);
+        if (LiveWindow(top) && top->sdlWindow && holder && holder != top && WindowManagerPresent(top->sdlWindow))
+            GiveServerKeyboardFocus(top, true);
         if (layer.focusWindow == window) return previous;
     }
     const HWND before = layer.focusWindow;
