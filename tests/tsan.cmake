@@ -31,7 +31,7 @@ file(CHMOD ${CINDER_TSAN_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE G
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CINDER_TSAN_RUN})
 
 set(CINDER_TSAN_TEST_BINARIES sim_tests)
-cinder_test_binary(sim_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sim_*.cpp LINKS ${CINDER_SIM_TEST_LINKS})
+cinder_test_binary(sim_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sim/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/sim/*/*.cpp LINKS ${CINDER_SIM_TEST_LINKS})
 
 # A report fails its test at once. The options are given to each test found in the
 # binaries (ENVIRONMENT_MODIFICATION, on top of the ENVIRONMENT cinder_test_binary sets),

@@ -1,7 +1,0 @@
-// app_display_portable.cpp -- the application tests' display on the portable layer: headless
-#include "platform/portable/api/headless.h"
-#include "tests/app_test_display.h"
-
-void UseTestDisplay() {
-    portable::UseHeadlessVideo();
-}
