@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/resource.h"
-#include "resource_data.h"
+#include "platform/portable/win32/resource_data.h"
 #include "tests/dialog_test_support.h"
 #include "tools/icon/icon_art.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/resource.h"
 #include "platform/portable/api/controls.h"
-#include "dialog_model.h"
-#include "resource_data.h"
+#include "platform/portable/win32/dialog/dialog_model.h"
+#include "platform/portable/win32/resource_data.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "dialog_layout.h"
+#include "platform/portable/win32/dialog/dialog_layout.h"
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"

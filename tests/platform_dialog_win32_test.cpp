@@ -7,7 +7,7 @@
 
 #include "app/resource.h"
 #include "platform/platform.h"
-#include "dialog_layout.h"
+#include "platform/portable/win32/dialog/dialog_layout.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
 #include "tests/dialog_owner.h"

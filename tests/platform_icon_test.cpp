@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "icon_image.h"
-#include "resource_data.h"
+#include "platform/portable/host/icon_image.h"
+#include "platform/portable/win32/resource_data.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "layer.h"
+#include "platform/portable/win32/layer.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;

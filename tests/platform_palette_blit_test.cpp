@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/cpu_cap.h"
-#include "palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
-#include "present.h"
+#include "platform/portable/host/palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+#include "platform/portable/host/present.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;

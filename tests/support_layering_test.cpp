@@ -77,15 +77,10 @@ std::vector<std::string> SourceFiles(std::initializer_list<const char*> areas) {
 std::vector<std::string> LayerFiles() { return SourceFiles({"app", "display", "platform", "sim", "support"}); }
 
 // The file an include directive names, as a path from the root: tried from the root, then
-// (for quotes) beside the including file, then in the portable layer's private include
-// directory, which only its own sources have. Empty when it names no file of the tree.
+// (for quotes) beside the including file. Empty when it names no file of the tree.
 std::string Resolve(const std::string& includer, const std::string& name, bool quoted) {
     std::vector<fs::path> candidates = {SourceRoot() / name};
-    if (quoted) {
-        candidates.push_back(SourceRoot() / fs::path(includer).parent_path() / name);
-        if (includer.rfind("platform/portable/", 0) == 0)
-            candidates.push_back(SourceRoot() / "platform" / "portable" / "internal" / name);
-    }
+    if (quoted) candidates.push_back(SourceRoot() / fs::path(includer).parent_path() / name);
     for (const fs::path& candidate : candidates) {
         if (fs::is_regular_file(candidate))
             return fs::relative(candidate, SourceRoot()).generic_string();
@@ -262,15 +257,15 @@ TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
     EXPECT_GT(files, 10);
 }
 
-// The portable layer's internal headers are reached only through the include directory of
-// its own target and of cinderwick_platform_internal, which only platform_tests, x11_tests
-// and the icon reader's fuzz target (and the replay of its inputs) link: no other file
-// names one, by its bare name or by its path from the root.
+// The portable layer's internal headers (those of its win32/ and host/ folders) are for its
+// own sources and for what links cinderwick_platform_internal: platform_tests, x11_tests and
+// the icon reader's fuzz target (and the replay of its inputs). No other file names one, by
+// its path from the root or by its bare name.
 TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
-    const fs::path internal = SourceRoot() / "platform" / "portable" / "internal";
-    ASSERT_TRUE(fs::is_directory(internal)) << internal;
+    const char* internalFolders[] = {"platform/portable/win32/", "platform/portable/host/"};
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(internal)) names.push_back(entry.path().filename().string());
+    for (const std::string& relative : SourceFiles({"platform/portable/win32", "platform/portable/host"}))
+        if (fs::path(relative).extension() == ".h") names.push_back(fs::path(relative).filename().string());
     EXPECT_GT(names.size(), 5u);
     int files = 0;
     for (const std::string& relative :
@@ -286,9 +281,11 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
         while (std::getline(in, line)) {
             ++number;
             if (line.find("#include") == std::string::npos) continue;
-            if (line.find("portable/internal") != std::string::npos)
-                ADD_FAILURE() << relative << ":" << number << ": " << line;
             if (linksInternals) continue;
+            for (const char* folder : internalFolders) {
+                if (line.find(folder) != std::string::npos)
+                    ADD_FAILURE() << relative << ":" << number << ": " << line;
+            }
             for (const std::string& name : names) {
                 if (line.find("\"" + name + "\"") != std::string::npos)
                     ADD_FAILURE() << relative << ":" << number << ": " << line;

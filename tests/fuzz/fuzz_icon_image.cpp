@@ -1,5 +1,5 @@
 // fuzz_icon_image.cpp -- the portable layer's .ico reader, which decodes the window icon
-#include "icon_image.h"
+#include "platform/portable/host/icon_image.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 int FuzzIconImage(const uint8_t* data, size_t size) {

@@ -24,7 +24,7 @@
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
 #include "tests/full_screen_primary.h"
-#include "x11_hand_over.h"  // the layer's own: linked through cinderwick_platform_internal
+#include "platform/portable/host/x11_hand_over.h"  // the layer's own: linked through cinderwick_platform_internal
 
 namespace {
 
