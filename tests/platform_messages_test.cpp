@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;
@@ -231,8 +231,8 @@ TEST_F(MessagesTest, WaitMessageReturnsWhenSomethingArrives) {
 
 TEST_F(MessagesTest, EventHookSeesTheWindowsEventsFirst) {
     int seen = 0;
-    window->eventHook = [&seen](HWND, const SDL_Event& event) {
-        if (event.type != SDL_KEYDOWN) return false;
+    window->eventHook = [&seen](HWND, const portable::HostEvent& event) {
+        if (event.sdl.type != SDL_KEYDOWN) return false;
         ++seen;
         return true;  // consumed: no WM_KEYDOWN
     };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/cpu_cap.h"
-#include "platform/portable/host/palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+#include "platform/portable/win32/gdi32/palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
 #include "platform/portable/host/present.h"
 #include "tests/portable_test_support.h"
 

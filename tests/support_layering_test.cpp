@@ -295,6 +295,33 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     EXPECT_GT(files, 50);
 }
 
+// The Win32 answers see their host only through its interface: of platform/portable/host/
+// they include host.h alone, and no header of SDL, X11 or Dear ImGui, so that another host
+// can take the desktop's place without a change to them.
+TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
+    const std::string hostFolder = "platform/portable/host/";
+    const char* hostLibraries[] = {"SDL", "X11/", "imgui", "backends/"};
+    int files = 0;
+    for (const std::string& relative : SourceFiles({"platform/portable/win32"})) {
+        ++files;
+        std::ifstream in(SourceRoot() / relative);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            std::string name;
+            bool quoted = false;
+            if (!IncludeOf(line, &name, &quoted)) continue;
+            if (name.rfind(hostFolder, 0) == 0 && name != hostFolder + "host.h")
+                ADD_FAILURE() << relative << ":" << number << ": of the host only host.h: " << line;
+            for (const char* library : hostLibraries) {
+                if (name.rfind(library, 0) == 0)
+                    ADD_FAILURE() << relative << ":" << number << ": a header of the host's libraries: " << line;
+            }
+        }
+    }
+    EXPECT_GT(files, 15);
+}
+
 // The test hooks are for the tests and the benchmarks: the program, the headless renderer and
 // the resource tools reach the layer through its other public headers, and only the layer's
 // own sources define the hooks.

@@ -14,6 +14,7 @@
 
 #include "platform/portable/win32/dialog/dialog_layout.h"
 #include "platform/portable/win32/dialog/dialog_internal.h"
+#include "platform/portable/host/sdl_host.h"
 #include "platform/portable/api/test_hooks.h"
 
 namespace portable {
@@ -262,17 +263,17 @@ void ImGuiFree(void* block, void*) { ::operator delete(block); }
 }  // namespace
 
 DialogRenderer* CreateRenderer(DialogState& state) {
-    if (Layer().imguiContextInUse || !state.window || !state.window->sdlWindow) return nullptr;
+    if (SdlHost().imguiContextInUse || !state.window || !SdlOf(state.window)) return nullptr;
     // The software renderer: a small dialog needs no GPU, and it works on every video
     // driver, offscreen included.
-    SDL_Renderer* renderer = SDL_CreateRenderer(state.window->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(SdlOf(state.window), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return nullptr;
     auto* result = new DialogRenderer;
     result->renderer = renderer;
     IMGUI_CHECKVERSION();
     ImGui::SetAllocatorFunctions(ImGuiAllocate, ImGuiFree);
     result->context = ImGui::CreateContext();
-    Layer().imguiContextInUse = true;
+    SdlHost().imguiContextInUse = true;
     ImGui::SetCurrentContext(result->context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -294,7 +295,7 @@ DialogRenderer* CreateRenderer(DialogState& state) {
         builtIn.SizePixels = FontPixels();
         fonts.push_back(io.Fonts->AddFontDefault(&builtIn));
     }
-    ImGui_ImplSDL2_InitForSDLRenderer(state.window->sdlWindow);
+    ImGui_ImplSDL2_InitForSDLRenderer(SdlOf(state.window));
     ImGui_ImplSDLRenderer_Init(renderer);
     io.Fonts->Build();
     result->font = ChooseFont(fonts, *state.model);
@@ -364,7 +365,7 @@ void DestroyRenderer(DialogRenderer* renderer) {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(renderer->context);
-    Layer().imguiContextInUse = false;
+    SdlHost().imguiContextInUse = false;
     SDL_DestroyRenderer(renderer->renderer);
     delete renderer;
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/portable/win32/dialog/dialog_layout.h"
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 
 namespace portable {
 
@@ -19,9 +19,9 @@ constexpr int32_t MAX_SCALE = 4 * UNSCALED;
 
 // The X display of a window of ours on the screen, or null off X.
 Display* DisplayOf(HWND near) {
-    SDL_Window* window = LiveWindow(near) ? near->sdlWindow : nullptr;
+    SDL_Window* window = LiveWindow(near) ? SdlOf(near) : nullptr;
     for (HWND other : Layer().windows)
-        if (!window && other->sdlWindow) window = other->sdlWindow;
+        if (!window && SdlOf(other)) window = SdlOf(other);
     if (!window) return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 
 namespace portable {
 
@@ -200,7 +200,7 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
     }
     // The bars and every row go again unless the window shows this mode, placed so, on this
     // surface, with nothing else drawn on it since.
-    const bool sameFrame = shown.valid && !window->drawn && shown.window == window->sdlWindow &&
+    const bool sameFrame = shown.valid && !window->drawn && shown.window == SdlOf(window) &&
                            shown.pixels == surface->pixels && shown.surfaceWidth == surface->w &&
                            shown.surfaceHeight == surface->h && shown.surfacePitch == surface->pitch &&
                            shown.place.x == place.x && shown.place.y == place.y && shown.place.width == place.width &&
@@ -210,7 +210,7 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
     const bool rebuilt = shown.paletteSerial != picture.palette->serial;
     const bool samePalette = sameFrame && (!rebuilt || std::memcmp(shown.rgb, rgb, sizeof shown.rgb) == 0);
     shown.valid = false;
-    shown.window = window->sdlWindow;
+    shown.window = SdlOf(window);
     shown.pixels = surface->pixels;
     shown.surfaceWidth = surface->w;
     shown.surfaceHeight = surface->h;
@@ -278,7 +278,7 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
 
 void ForgetFullScreenPicture(HWND window) {
     FullScreenShown& shown = Shown();
-    if (!window || (LiveWindow(window) && window->sdlWindow == shown.window)) shown.valid = false;
+    if (!window || (LiveWindow(window) && SdlOf(window) == shown.window)) shown.valid = false;
 }
 
 FullScreenSent LastFullScreenSent() { return Shown().sent; }

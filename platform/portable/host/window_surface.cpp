@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 #include "platform/portable/host/present.h"
 #include "platform/portable/host/x11_desktop.h"
 #include "platform/portable/host/x11_hand_over.h"
@@ -47,22 +47,22 @@ uint32_t Map(const SDL_Surface* surface, uint32_t rgb) {
 }  // namespace
 
 SDL_Surface* WindowSurface(HWND window) {
-    if (!LiveWindow(window) || !window->sdlWindow) return nullptr;
+    if (!LiveWindow(window) || !SdlOf(window)) return nullptr;
     if (window->fullScreenDisplay)
-        if (SDL_Surface* shared = HandOverSurface(window->sdlWindow)) return shared;
-    return SDL_GetWindowSurface(window->sdlWindow);
+        if (SDL_Surface* shared = HandOverSurface(SdlOf(window))) return shared;
+    return SDL_GetWindowSurface(SdlOf(window));
 }
 
 void ShowWindowRects(HWND window, const SDL_Rect* rects, int count) {
-    if (!window->sdlWindow || HandOver(window->sdlWindow, rects, count)) return;
+    if (!SdlOf(window) || HandOver(SdlOf(window), rects, count)) return;
     if (rects)
-        SDL_UpdateWindowSurfaceRects(window->sdlWindow, rects, count);
+        SDL_UpdateWindowSurfaceRects(SdlOf(window), rects, count);
     else
-        SDL_UpdateWindowSurface(window->sdlWindow);
+        SDL_UpdateWindowSurface(SdlOf(window));
 }
 
 void FlushWindow(HWND window) {
-    if (!window->drawn || !window->sdlWindow) return;
+    if (!window->drawn || !SdlOf(window)) return;
     window->drawn = false;
     ShowWindowRects(window, nullptr, 0);
 }
@@ -100,9 +100,9 @@ void UpdateFullScreenDisplay() {
     PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
         const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
-        if (wanted == window->fullScreenDisplay || !window->sdlWindow) continue;
+        if (wanted == window->fullScreenDisplay || !SdlOf(window)) continue;
         window->fullScreenDisplay = wanted;
-        window->fullScreenSettled = !WindowManagerPresent(window->sdlWindow);
+        window->fullScreenSettled = !WindowManagerPresent(SdlOf(window));
         window->fullScreenAskedAt = SDL_GetTicks();
         window->fullScreenAsks = 1;
         if (wanted) {
@@ -110,21 +110,21 @@ void UpdateFullScreenDisplay() {
             // A window manager does that itself, and keeps the window's place and size for
             // its return only when nothing moved it first.
             int32_t width = 0, height = 0;
-            if (!WindowManagerPresent(window->sdlWindow) && DesktopSize(&width, &height)) {
-                SDL_SetWindowPosition(window->sdlWindow, 0, 0);
-                SDL_SetWindowSize(window->sdlWindow, width, height);
+            if (!WindowManagerPresent(SdlOf(window)) && DesktopSize(&width, &height)) {
+                SDL_SetWindowPosition(SdlOf(window), 0, 0);
+                SDL_SetWindowSize(SdlOf(window), width, height);
             }
-            SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_SetWindowFullscreen(SdlOf(window), SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
             // Back to SDL's surface, which the next present fills again.
-            ReleaseHandOver(window->sdlWindow);
+            ReleaseHandOver(SdlOf(window));
             ForgetFullScreenPicture(window);
-            SDL_SetWindowFullscreen(window->sdlWindow, 0);
+            SDL_SetWindowFullscreen(SdlOf(window), 0);
             // Back on the desktop: the window takes the place its record says.
             const RECT frame = FrameOf(window->style, window->exStyle);
-            SDL_SetWindowPosition(window->sdlWindow, window->windowRect.left + frame.left,
+            SDL_SetWindowPosition(SdlOf(window), window->windowRect.left + frame.left,
                                   window->windowRect.top + frame.top);
-            SDL_SetWindowSize(window->sdlWindow, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+            SDL_SetWindowSize(SdlOf(window), std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
         }
         window->needsPaint = true;
     }
@@ -141,28 +141,28 @@ void SettleFullScreenState() {
     constexpr int32_t MOST_ASKS = 8;
     const uint32_t now = SDL_GetTicks();
     for (HWND window : Layer().windows) {
-        if (window->fullScreenSettled || !window->sdlWindow || window->destroyed) continue;
+        if (window->fullScreenSettled || !SdlOf(window) || window->destroyed) continue;
         if (now - window->fullScreenAskedAt < ANSWER_MS) continue;
-        if (FullScreenStateOf(window->sdlWindow) == window->fullScreenDisplay || window->fullScreenAsks >= MOST_ASKS) {
+        if (FullScreenStateOf(SdlOf(window)) == window->fullScreenDisplay || window->fullScreenAsks >= MOST_ASKS) {
             window->fullScreenSettled = true;
             continue;
         }
-        AskForFullScreenState(window->sdlWindow, window->fullScreenDisplay);
+        AskForFullScreenState(SdlOf(window), window->fullScreenDisplay);
         window->fullScreenAskedAt = now;
         ++window->fullScreenAsks;
     }
 }
 
 void RaiseWithoutActivating(HWND window) {
-    if (!LiveWindow(window) || !window->sdlWindow) return;
+    if (!LiveWindow(window) || !SdlOf(window)) return;
     // A window manager keeps an owned window above its owner itself, and takes a raise it
     // did not decide for a request to activate the window.
-    if (WindowManagerPresent(window->sdlWindow)) return;
+    if (WindowManagerPresent(SdlOf(window))) return;
     // SDL's raise also asks a window manager to activate the window; on X the window is
     // restacked alone. Other video drivers have no stacking of their own to keep.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window->sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(SdlOf(window), &info) && info.subsystem == SDL_SYSWM_X11) {
         XRaiseWindow(info.info.x11.display, info.info.x11.window);
         XFlush(info.info.x11.display);
     }
@@ -210,7 +210,7 @@ void PresentPrimary(SurfaceObject* primary) {
     }
     place.x = (surface->w - place.w) / 2;
     place.y = (surface->h - place.h) / 2;
-    layer.fullScreenPicture = place;
+    SdlHost().fullScreenPicture = place;
 
     // The program's modes are 8-bit: the one present draws them and sends what changed.
     if (primary->bitsPerPixel == 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {

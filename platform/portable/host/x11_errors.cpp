@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 #include "platform/portable/host/x11_desktop.h"
 
 namespace portable {
@@ -34,7 +34,7 @@ constexpr int MOST_REPORTED = 20;
 // The program's live window whose X window this is, or null.
 HWND OwnWindow(XID resource) {
     for (HWND window : Layer().windows)
-        if (window->sdlWindow && !window->destroyed && IsX11Window(window->sdlWindow, resource)) return window;
+        if (SdlOf(window) && !window->destroyed && IsX11Window(SdlOf(window), resource)) return window;
     return nullptr;
 }
 

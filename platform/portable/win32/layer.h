@@ -1,12 +1,10 @@
-// layer.h -- the portable layer's one state record, reached through Layer(), and its start-up
+// layer.h -- the portable layer's one state record, reached through Layer()
 //
-// Included by the layer's sources only: the include directory that holds it is private to
-// the layer's target (and to the tests that link cinderwick_platform_internal on purpose).
+// Included by the layer's own sources, and by the tests that link cinderwick_platform_internal
+// on purpose.
 // Everything the layer keeps between calls lives in PortableLayer, except each thread's
 // message queue (user32_internal.h), which is per thread by the rules of Win32.
 #pragma once
-
-#include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +38,8 @@ struct PortableLayer {
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
     int32_t failingPixelAllocations = 0;  // so many next AllocatePixels calls fail (tests)
     int32_t failingWindowCreations = 0;   // so many next top-level windows cannot be made (tests)
-    // The window the layer last gave the server's keyboard focus, and when, until SDL reports
-    // it there: meanwhile SDL's answer is out of date and the activation waits for it.
+    // The window the layer last gave the server's keyboard focus, and when, until the host reports
+    // it there: meanwhile the host's answer is out of date and the activation waits for it.
     HWND keyboardFocusAsked = nullptr;
     uint32_t keyboardFocusAskedAt = 0;
     // Under a window manager: the window to ask the keys for once the program's messages of
@@ -51,11 +49,11 @@ struct PortableLayer {
     HWND activationPending = nullptr;
     HWND keysChosen = nullptr;
     unsigned long keysChosenTime = 0;
-    // The window a test says holds the display server's keyboard focus, instead of SDL's
+    // The window a test says holds the display server's keyboard focus, instead of the host's
     // answer; set pretendKeyboardFocus to use it (null: no window of ours has it).
     bool pretendKeyboardFocus = false;
     HWND pretendedKeyboardFocus = nullptr;
-    int32_t pretendedDesktopWidth = 0;    // a desktop size a test chose instead of SDL's, or 0
+    int32_t pretendedDesktopWidth = 0;    // a desktop size a test chose instead of the host's, or 0
     int32_t pretendedDesktopHeight = 0;
 
     // ---- user32: windows, classes, focus, cursor, icons ----
@@ -102,7 +100,6 @@ struct PortableLayer {
     } mode;
     uint32_t modeSerial = 1;
     HWND exclusiveWindow = nullptr;
-    SDL_Rect fullScreenPicture{};  // where the mode's picture lies on the full-screen window
     std::vector<std::pair<int32_t, int32_t>> refusedModes;
     std::vector<uint32_t> primaryPicture;  // the primary surface as 0x00RRGGBB, reused
 
@@ -111,8 +108,6 @@ struct PortableLayer {
     std::vector<DialogState*> dialogs;
     // The dialog being created, until its window exists: its first messages find it here.
     DialogState* creatingDialog = nullptr;
-    // One ImGui context exists, for one dialog at a time; a second dialog works undrawn.
-    bool imguiContextInUse = false;
     int64_t dialogDraws = 0;  // every drawing of a dialog, for the tests that count them
     int32_t dialogScale = 4;  // the dialogs' scale in quarters (dialog_layout.h), set as one is made
     int32_t pretendedDpi = 0; // a screen DPI a test chose, or 0 to ask the screen
@@ -125,15 +120,6 @@ struct PortableLayer {
 // The layer's state, made on first use and never destroyed: the program's global objects
 // release their windows and surfaces from static destructors, which may run after any of ours.
 PortableLayer& Layer();
-
-// Starts SDL's video once; false when no video driver could be started. Called before the
-// first window, DirectDraw object or desktop query.
-bool StartVideo();
-// Reports a window of the program's that the display lost (destroyed by another client) to
-// the layer's caller; called after every pump of events.
-void ReportLostWindows();
-// Desktop size (not the display mode's).
-bool DesktopSize(int32_t* width, int32_t* height);
 
 // Pixels of sections and surfaces: 64-byte aligned and zeroed.
 uint8_t* AllocatePixels(size_t bytes);

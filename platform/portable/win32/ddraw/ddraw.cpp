@@ -1,4 +1,4 @@
-// ddraw.cpp -- DirectDraw over SDL: display modes, system-memory surfaces, palettes and blits
+// ddraw.cpp -- DirectDraw over the host: display modes, system-memory surfaces, palettes and blits
 #include "platform/portable/api/ddraw.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/host/palette_rows.h"
+#include "platform/portable/win32/gdi32/palette_rows.h"
 #include "platform/portable/api/ddraw.h"
 
 namespace portable {

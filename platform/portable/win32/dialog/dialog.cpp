@@ -245,7 +245,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     });
     // An owned window stays above its owner on Windows; window managers keep a transient
     // window above the one it is transient for.
-    if (LiveWindow(owner) && owner->sdlWindow && dialog->sdlWindow) SDL_SetWindowModalFor(dialog->sdlWindow, owner->sdlWindow);
+    if (LiveWindow(owner) && owner->hostWindow && dialog->hostWindow) HostSetModalFor(dialog, owner);
     state->renderer = portable::CreateRenderer(*state);
     dialog->eventHook = portable::DialogEventHook;
     if (LiveWindow(owner)) dialog->ownerChangedHook = portable::FollowOwner;

@@ -182,25 +182,22 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return result;
 }
 
-bool DialogEventHook(HWND dialog, const SDL_Event& event) {
+bool DialogInput(HWND dialog, DialogInputKind kind, int32_t x, int32_t y) {
     DialogState* state = DialogOf(dialog);
     if (!state) return false;
     Busy busy(*state);
     Invalidate(*state);
-    switch (event.type) {
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const bool motion = event.type == SDL_MOUSEMOTION;
-        if (!motion && event.button.button != SDL_BUTTON_LEFT) return true;
-        const int32_t x = motion ? event.motion.x : event.button.x;
-        const int32_t y = motion ? event.motion.y : event.button.y;
+    switch (kind) {
+    case DialogInputKind::MOVE:
+    case DialogInputKind::LEFT_DOWN:
+    case DialogInputKind::LEFT_UP: {
+        const bool motion = kind == DialogInputKind::MOVE;
         state->mouseX = x;
         state->mouseY = y;
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (kind == DialogInputKind::LEFT_DOWN) {
             state->mouseDown = true;
             state->mousePressed = true;
-        } else if (event.type == SDL_MOUSEBUTTONUP) {
+        } else if (kind == DialogInputKind::LEFT_UP) {
             state->mouseDown = false;
         }
         // The window under the pointer gets the message, unless one holds the mouse: the
@@ -214,22 +211,17 @@ bool DialogEventHook(HWND dialog, const SDL_Event& event) {
         }
         const int32_t index = ControlIndexOf(*state, target);
         const PixelRect rect = index >= 0 ? ControlRect(model.Control(index)) : PixelRect{};
-        const UINT message = motion ? WM_MOUSEMOVE : (event.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+        const UINT message = motion ? WM_MOUSEMOVE : (kind == DialogInputKind::LEFT_DOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
         const WPARAM buttons = state->mouseDown ? MK_LBUTTON : 0;
         PostMessageA(target, message, buttons, MAKELPARAM(x - rect.x, y - rect.y));
-        if (event.type == SDL_MOUSEBUTTONDOWN && index >= 0) state->capture = target;
-        if (event.type == SDL_MOUSEBUTTONUP) state->capture = nullptr;
+        if (kind == DialogInputKind::LEFT_DOWN && index >= 0) state->capture = target;
+        if (kind == DialogInputKind::LEFT_UP) state->capture = nullptr;
         return true;
     }
-    case SDL_MOUSEWHEEL:
-    case SDL_TEXTINPUT:
-    case SDL_TEXTEDITING:
-        // Characters come from the keys through TranslateMessage, as on Windows.
+    case DialogInputKind::SWALLOWED:
         return true;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_LEAVE) {
-            state->mouseX = state->mouseY = -1;
-        }
+    case DialogInputKind::POINTER_GONE:
+        state->mouseX = state->mouseY = -1;
         return false;
     default:
         return false;  // keys become WM_KEYDOWN and WM_KEYUP to the focused control

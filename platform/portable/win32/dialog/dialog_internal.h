@@ -13,8 +13,6 @@
 
 namespace portable {
 
-struct DialogRenderer;  // dialog_imgui.cpp
-
 struct DialogState {
     HWND window = nullptr;
     DLGPROC procedure = nullptr;
@@ -54,7 +52,7 @@ private:
 };
 
 // Whether a Shift key is held now, as GetKeyState would tell.
-inline bool ShiftHeld() { return Layer().videoReady && (SDL_GetModState() & KMOD_SHIFT) != 0; }
+inline bool ShiftHeld() { return HostKeysHeld().shift; }
 
 // The dialog record of a dialog window or of one of its controls, or null.
 DialogState* DialogOf(HWND window);
@@ -67,13 +65,13 @@ void Invalidate(DialogState& state);
 
 // The window procedure of every control window (dialog_controls.cpp).
 LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The dialog's own SDL events: the mouse becomes messages to the control windows.
-bool DialogEventHook(HWND dialog, const SDL_Event& event);
-
-// The renderer (dialog_imgui.cpp): made once the dialog's SDL window exists, drawn from the
-// draw hook, freed with the dialog.
-DialogRenderer* CreateRenderer(DialogState& state);
-void DrawDialog(DialogState& state);
-void DestroyRenderer(DialogRenderer* renderer);
+// What an event of the host's means to a dialog (host.h's DialogEventHook tells): the pointer
+// moving, the left button pressed or let go at (x, y) in the dialog's pixels; another button,
+// the wheel or text, which the dialog takes and ignores (characters come from the keys
+// through TranslateMessage, as on Windows); the pointer gone from the window; anything else.
+enum class DialogInputKind { MOVE, LEFT_DOWN, LEFT_UP, SWALLOWED, POINTER_GONE, OTHER };
+// The mouse becomes messages to the control windows. True when the event is taken: the
+// window's default translation into messages does not run.
+bool DialogInput(HWND dialog, DialogInputKind kind, int32_t x, int32_t y);
 
 }  // namespace portable

@@ -35,10 +35,6 @@ int32_t DpiFromResources(const char* resources);
 // multiples of 96 for a DPI measured from the monitor's size (such figures are rough);
 // never below 96 dpi nor above four times it.
 int32_t ScaleForDpi(int32_t dpi, bool chosen);
-// Sets the dialogs' scale from the screen: the desktop's Xft.dpi, else the monitor's DPI as
-// SDL measures it, else the X screen's own DPI, else 96. `near` is a window on that screen, or null. Called by
-// CreateDialogParamA before it lays a dialog out.
-void ChooseDialogScale(HWND near);
 
 struct PixelRect {
     int32_t x = 0, y = 0, width = 0, height = 0;

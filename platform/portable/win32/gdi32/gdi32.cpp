@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/portable/win32/layer.h"
-#include "platform/portable/host/present.h"
+#include "platform/portable/host/host.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;

@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portable/host/palette_rows.h"
+#include "platform/portable/win32/gdi32/palette_rows.h"
 #include "platform/portable/api/gdi32.h"
 
 namespace portable {
+
+// The source pixel nearest the centre of destination pixel i of n, for a source of m: the
+// one scaling rule of every stretched blit and present.
+inline int32_t NearestSource(int64_t i, int64_t n, int64_t m) {
+    return static_cast<int32_t>(((2 * i + 1) * m) / (2 * n));
+}
 
 // What a GDI handle names; the handle records derive from this.
 enum class GdiKind { Bitmap, Palette };

@@ -5,10 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/portable/host/icon_image.h"
 #include "platform/portable/win32/layer.h"
-#include "platform/portable/host/x11_desktop.h"
-#include "platform/portable/host/x11_hand_over.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;
@@ -35,8 +32,6 @@ const PortableLayer::WindowClass* FindClass(LPCSTR name) {
     return nullptr;
 }
 
-bool IsTopLevel(HWND window) { return (window->style & WS_CHILD) == 0; }
-
 HWND TopLevelOf(HWND window) {
     while (window && !IsTopLevel(window) && window->owner) window = window->owner;
     return window;
@@ -56,22 +51,19 @@ void ComputeClient(HWND window) {
     window->clientHeight = std::max<LONG>(height, 0);
 }
 
-// Gives SDL the window's geometry, unless the window shows a full-screen display mode.
+// Gives the host the window's geometry, unless the window shows a full-screen display mode.
 void ApplyGeometry(HWND window) {
-    if (!window->sdlWindow || window->fullScreenDisplay) return;
+    if (!window->hostWindow || window->fullScreenDisplay) return;
     const POINT origin = ClientOrigin(window);
-    SDL_SetWindowPosition(window->sdlWindow, origin.x, origin.y);
-    SDL_SetWindowSize(window->sdlWindow, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+    HostPlaceWindow(window, origin.x, origin.y, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
     window->sizeCheckDue = true;
-    window->sizeAskedAt = SDL_GetTicks();
+    window->sizeAskedAt = HostTicks();
 }
 
 void ApplyStyle(HWND window) {
-    if (!window->sdlWindow) return;
+    if (!window->hostWindow) return;
     const bool decorated = (window->style & WS_POPUP) == 0 || (window->style & WS_CAPTION) != 0;
-    SDL_SetWindowBordered(window->sdlWindow, decorated ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(window->sdlWindow, (window->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(window->sdlWindow, (window->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    HostStyleWindow(window, decorated, (window->style & WS_THICKFRAME) != 0, (window->exStyle & WS_EX_TOPMOST) != 0);
 }
 
 void SendSizeAndMove(HWND window, bool sized, bool moved) {
@@ -128,23 +120,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
     }
     if ((style & WS_CHILD) == 0) {
-        Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        if ((style & WS_POPUP) && (style & WS_CAPTION) == 0) flags |= SDL_WINDOW_BORDERLESS;
         const POINT origin = ClientOrigin(window);
-        // An owned top-level window is a dialog to a window manager (EWMH's window type), kept
-        // above its owner and placed by the manager's rules for dialogs.
-        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, parent ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
-        window->sdlWindow = SDL_CreateWindow(window->title.c_str(), origin.x, origin.y,
-                                             std::max(window->clientWidth, 1), std::max(window->clientHeight, 1),
-                                             flags);
-        if (!window->sdlWindow) {
+        // Ids of system icons carry bit 16 (see LoadIconA); the program's own do not.
+        const int32_t iconId = window->icon && (window->icon->id & 0x10000) == 0 ? window->icon->id : -1;
+        if (!HostCreateWindow(window, origin.x, origin.y, iconId)) {
             delete window;
             return nullptr;
         }
-        window->sdlWindowId = SDL_GetWindowID(window->sdlWindow);
-        // Ids of system icons carry bit 16 (see LoadIconA); the program's own do not.
-        if (window->icon && (window->icon->id & 0x10000) == 0) portable::ApplyWindowIcon(window->sdlWindow, window->icon->id);
         ApplyStyle(window);
     }
     layer.windows.push_back(window);
@@ -165,7 +147,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (!LiveWindow(window) || window->destroyed) return FALSE;
     PortableLayer& layer = Layer();
     window->destroyed = true;
-    if (window->sdlWindow) SDL_HideWindow(window->sdlWindow);
+    if (window->hostWindow) HostHideWindow(window);
     // Owned and child windows go first, as on Windows.
     std::vector<HWND> owned;
     for (HWND other : layer.windows)
@@ -189,11 +171,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
         posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
                      posted.end());
     }
-    if (window->sdlWindow) {
-        ReleaseHandOver(window->sdlWindow);
-        SDL_DestroyWindow(window->sdlWindow);
-    }
-    window->sdlWindow = nullptr;
+    if (window->hostWindow) HostDestroyWindow(window);
+    window->hostWindow = nullptr;
     layer.graveyard.push_back(window);
     FreeDestroyedWindows();
     UpdateAppActivation();
@@ -282,7 +261,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         CallProcedure(window, WM_SHOWWINDOW, FALSE, 0);
         if (!LiveWindow(window)) return wasVisible;
         window->style &= ~WS_VISIBLE;
-        if (window->sdlWindow) SDL_HideWindow(window->sdlWindow);
+        if (window->hostWindow) HostHideWindow(window);
         if (Layer().activeWindow == window) DeactivateWindow(window);
         return wasVisible;
     }
@@ -293,14 +272,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         // An owned window comes back beside its owner, wherever that went meanwhile.
         if (window->ownerChangedHook) window->ownerChangedHook(window);
         if (!LiveWindow(window)) return FALSE;
-        if (window->sdlWindow) {
-            // Without a window manager SDL gives a window it maps the keyboard focus; the
-            // window that had it keeps it, as the user chose it.
-            if (!Layer().headless && !Layer().pretendKeyboardFocus) SDL_PumpEvents();  // the focus as it is now
-            HWND holder = ServerKeyboardFocus();
-            SDL_ShowWindow(window->sdlWindow);
-            if (holder && holder != window && LiveWindow(holder)) GiveServerKeyboardFocus(holder, true);
-        }
+        if (window->hostWindow) HostShowWindow(window);
         window->needsPaint = true;
     }
     const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
@@ -309,17 +281,17 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     if (minimize && !window->minimized) {
         window->minimized = true;
         window->style |= WS_MINIMIZE;
-        if (window->sdlWindow) SDL_MinimizeWindow(window->sdlWindow);
+        if (window->hostWindow) HostMinimizeWindow(window);
         DeactivateWindow(window);
         SendSizeAndMove(window, true, false);
         return wasVisible;
     }
-    if (maximize && window->sdlWindow) SDL_MaximizeWindow(window->sdlWindow);
+    if (maximize && window->hostWindow) HostMaximizeWindow(window);
     if (restore) {
         window->minimized = false;
         window->maximized = false;
         window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-        if (window->sdlWindow) SDL_RestoreWindow(window->sdlWindow);
+        if (window->hostWindow) HostRestoreWindow(window);
         SendSizeAndMove(window, true, false);
         if (!LiveWindow(window)) return wasVisible;
     }
@@ -417,7 +389,7 @@ HWND WINAPI SetFocus(HWND window) {
         ActivateWindow(top, WA_ACTIVE);  // its DefWindowProc may have focused it already
         if (!LiveWindow(window)) return previous;
         const HWND holder = ServerKeyboardFocus();
-        if (LiveWindow(top) && top->sdlWindow && holder && holder != top && WindowManagerPresent(top->sdlWindow))
+        if (LiveWindow(top) && top->hostWindow && holder && holder != top && HostWindowManaged(top))
             GiveServerKeyboardFocus(top, true);
         if (layer.focusWindow == window) return previous;
     }
@@ -425,7 +397,7 @@ HWND WINAPI SetFocus(HWND window) {
     layer.focusWindow = window;
     if (before) CallProcedure(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (LiveWindow(window)) CallProcedure(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
-    if (window->sdlWindow) {
+    if (window->hostWindow) {
         RaiseOnScreen(window);
         KeepOwnedAbove(window);
     }
@@ -434,28 +406,16 @@ HWND WINAPI SetFocus(HWND window) {
 
 namespace portable {
 
-RECT OwnFrame(HWND window) {
-    RECT frame{};
-    if (LiveWindow(window) && window->sdlWindow && FrameExtents(window->sdlWindow, &frame)) return frame;
-    return LiveWindow(window) ? FrameOf(window->style, window->exStyle) : frame;
-}
-
 RECT ScreenFrame(HWND window) {
     if (!LiveWindow(window)) return RECT{};
     // Where the server has the window now: a window manager may have put it elsewhere than
     // asked without saying so (weston's does, for a window it maps).
     POINT origin = ClientOrigin(window);
-    int x = 0, y = 0;
-    if (window->sdlWindow && !window->fullScreenDisplay && ClientPlaceNow(window->sdlWindow, &x, &y)) origin = POINT{x, y};
+    int32_t x = 0, y = 0;
+    if (window->hostWindow && !window->fullScreenDisplay && HostClientPlaceNow(window, &x, &y)) origin = POINT{x, y};
     const RECT frame = OwnFrame(window);
     return RECT{origin.x - frame.left, origin.y - frame.top, origin.x + window->clientWidth + frame.right,
                 origin.y + window->clientHeight + frame.bottom};
-}
-
-RECT WorkAreaNear(HWND window) {
-    RECT area{};
-    if (LiveWindow(window) && window->sdlWindow && WorkArea(window->sdlWindow, &area)) return area;
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 void ActivateWindow(HWND window, WORD how) {
@@ -485,89 +445,6 @@ void DeactivateWindow(HWND window) {
         CallProcedure(window, WM_ACTIVATE, static_cast<WPARAM>(MAKELONG(WA_INACTIVE, window->minimized ? 1 : 0)), 0);
     }
     if (layer.focusWindow && TopLevelOf(layer.focusWindow) == window) SetFocus(nullptr);
-}
-
-void UpdateAppActivation() {
-    PortableLayer& layer = Layer();
-    if (!layer.appActive || layer.activeWindow) return;
-    // No window of ours is active: the application is, unless SDL says one has the focus.
-    SDL_Window* focused = layer.videoReady ? SDL_GetKeyboardFocus() : nullptr;
-    for (HWND window : layer.windows)
-        if (focused && window->sdlWindow == focused && !window->destroyed) return;
-    layer.appActive = false;
-    BroadcastMessage(WM_ACTIVATEAPP, FALSE, 0);
-}
-
-HWND ServerKeyboardFocus() {
-    PortableLayer& layer = Layer();
-    HWND found = nullptr;
-    if (layer.pretendKeyboardFocus) {
-        found = LiveWindow(layer.pretendedKeyboardFocus);
-    } else if (layer.videoReady && !layer.headless) {
-        SDL_Window* focused = SDL_GetKeyboardFocus();
-        for (HWND window : layer.windows)
-            if (focused && window->sdlWindow == focused) found = window;
-    }
-    if (!found || found->destroyed || !IsTopLevel(found)) return nullptr;
-    if ((found->style & WS_VISIBLE) == 0 || found->minimized) return nullptr;
-    return found;
-}
-
-void RaiseOnScreen(HWND window) {
-    // SDL's raise also asks a window manager to activate the window, with the time of the
-    // user's last input: late, and out of turn with the layer's own requests for the keys.
-    // A window manager stacks the windows it activates; without one SDL restacks.
-    if (!window->sdlWindow || WindowManagerPresent(window->sdlWindow)) return;
-    SDL_RaiseWindow(window->sdlWindow);
-}
-
-void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
-    PortableLayer& layer = Layer();
-    if (!LiveWindow(window) || window->destroyed || !IsTopLevel(window)) return;
-    if (layer.pretendKeyboardFocus) {
-        layer.pretendedKeyboardFocus = window;
-        return;
-    }
-    if (!layer.videoReady || layer.headless || !window->sdlWindow) return;
-    if (!evenIfHeld && SDL_GetKeyboardFocus() == window->sdlWindow) return;
-    // A window manager decides who has the keys: it is asked, once the program has done
-    // what it is doing now. Without one the layer sets the server's focus itself.
-    if (WindowManagerPresent(window->sdlWindow))
-        layer.activationPending = window;
-    else
-        SDL_SetWindowInputFocus(window->sdlWindow);
-    layer.keyboardFocusAsked = window;
-    layer.keyboardFocusAskedAt = SDL_GetTicks();
-}
-
-void AskPendingActivation() {
-    PortableLayer& layer = Layer();
-    const HWND window = layer.activationPending;
-    layer.activationPending = nullptr;
-    if (!LiveWindow(window) || window->destroyed || !window->sdlWindow) return;
-    unsigned long askedAt = 0;
-    if (!AskForActivation(window->sdlWindow, &askedAt)) {
-        SDL_SetWindowInputFocus(window->sdlWindow);
-        return;
-    }
-    layer.keysChosen = window;
-    layer.keysChosenTime = askedAt;
-    layer.keyboardFocusAskedAt = SDL_GetTicks();
-}
-
-void FollowServerKeyboardFocus() {
-    PortableLayer& layer = Layer();
-    HWND holder = ServerKeyboardFocus();
-    // The server has not yet answered a focus the layer asked for: SDL still names the old
-    // holder, which must not take the activation back (half a second at most).
-    if (LiveWindow(layer.keyboardFocusAsked) && holder != layer.keyboardFocusAsked &&
-        SDL_GetTicks() - layer.keyboardFocusAskedAt < 500)
-        return;
-    layer.keyboardFocusAsked = nullptr;
-    if (!holder || layer.activeWindow == holder || holder->fullScreenDisplay) return;
-    // A full-screen window keeps the activation its mode needs.
-    if (layer.exclusiveWindow && LiveWindow(layer.exclusiveWindow) && layer.exclusiveWindow->fullScreenDisplay) return;
-    ActivateWindow(holder, WA_ACTIVE);
 }
 
 void TellOwnedWindows(HWND owner) {
@@ -627,6 +504,6 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
 int WINAPI ShowCursor(BOOL show) {
     PortableLayer& layer = Layer();
     layer.cursorCount += show ? 1 : -1;
-    if (layer.videoReady) SDL_ShowCursor(layer.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    HostShowCursor(layer.cursorCount >= 0);
     return layer.cursorCount;
 }

@@ -1,6 +1,4 @@
 // user32_messages.cpp -- the thread's message queue: peek, get, wait, post, send, dispatch
-#include <SDL.h>
-
 #include "platform/portable/win32/layer.h"
 #include "platform/portable/api/user32.h"
 
@@ -32,7 +30,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = Layer().videoReady ? SDL_GetTicks() : 0;
+    msg.time = Layer().videoReady ? HostTicks() : 0;
     return msg;
 }
 
@@ -86,7 +84,7 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     PumpEvents(false);
     while (!NextMessage(msg, window, filterMin, filterMax, true)) {
         if (!Layer().videoReady) {
-            // Without SDL nothing can arrive but what this thread posts; say so instead
+            // Without video nothing can arrive but what this thread posts; say so instead
             // of blocking for ever.
             return -1;
         }
@@ -110,13 +108,13 @@ BOOL WINAPI WaitMessage() {
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const WPARAM key = msg->wParam;
-    const SDL_Keymod mods = Layer().videoReady ? SDL_GetModState() : KMOD_NONE;
-    const bool shift = (mods & KMOD_SHIFT) != 0;
-    const bool caps = (mods & KMOD_CAPS) != 0;
+    const HostKeys keys = HostKeysHeld();
+    const bool shift = keys.shift;
+    const bool caps = keys.capsLock;
     int character = 0;
     if (key >= 'A' && key <= 'Z') {
         character = (shift != caps) ? static_cast<int>(key) : static_cast<int>(key) + ('a' - 'A');
-        if (mods & KMOD_CTRL) character = static_cast<int>(key) - 'A' + 1;
+        if (keys.control) character = static_cast<int>(key) - 'A' + 1;
     } else if (key >= '0' && key <= '9' && !shift) {
         character = static_cast<int>(key);
     } else if (key == VK_SPACE || key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) {
@@ -147,12 +145,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         std::lock_guard<std::mutex> guard(queue->lock);
         queue->posted.push_back(MakeMessage(window, message, wParam, lParam));
     }
-    if (Layer().videoReady) {
-        // Wakes a thread blocked in SDL_WaitEvent.
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
-    }
+    HostWake();  // a thread waiting for events hears of it
     return TRUE;
 }
 

@@ -1,4 +1,4 @@
-// user32_paint.cpp -- window device contexts and the WM_PAINT bracket
+// user32_paint.cpp -- window device contexts, the WM_PAINT bracket and the draw hooks' turn
 #include "platform/portable/win32/layer.h"
 #include "platform/portable/api/user32.h"
 
@@ -31,3 +31,18 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
     return ReleaseDC(window, paint->hdc) ? TRUE : FALSE;
 }
+
+namespace portable {
+
+void RunDrawHooks() {
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows) {
+        if (!LiveWindow(window) || !window->drawHook || !window->needsPaint) continue;
+        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
+        window->needsPaint = false;
+        window->drawHook(window);
+    }
+    FreeDestroyedWindows();
+}
+
+}  // namespace portable

@@ -1,11 +1,12 @@
-// user32_events.cpp -- SDL's events turned into window messages, routed by SDL window id
+// sdl_events.cpp -- SDL's events turned into window messages, routed by SDL window id
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "platform/portable/win32/layer.h"
-#include "platform/portable/host/x11_desktop.h"
 #include "platform/portable/api/user32.h"
+#include "platform/portable/host/sdl_host.h"
+#include "platform/portable/host/x11_desktop.h"
+#include "platform/portable/win32/dialog/dialog_internal.h"
 
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;
@@ -14,7 +15,7 @@ namespace {
 
 HWND WindowOfId(uint32_t id) {
     for (HWND window : Layer().windows)
-        if (window->sdlWindowId == id && !window->destroyed) return window;
+        if (window->hostWindowId == id && !window->destroyed) return window;
     return nullptr;
 }
 
@@ -87,9 +88,8 @@ void PostKey(HWND window, const SDL_KeyboardEvent& event) {
 // mode's picture onto the display.
 POINT ClientPoint(HWND window, int32_t x, int32_t y) {
     const PortableLayer& layer = Layer();
-    if (window->fullScreenDisplay && layer.mode.set && layer.fullScreenPicture.w > 0 &&
-        layer.fullScreenPicture.h > 0) {
-        const SDL_Rect& picture = layer.fullScreenPicture;
+    const SDL_Rect& picture = SdlHost().fullScreenPicture;
+    if (window->fullScreenDisplay && layer.mode.set && picture.w > 0 && picture.h > 0) {
         x = static_cast<int32_t>((static_cast<int64_t>(x - picture.x) * layer.mode.width) / picture.w);
         y = static_cast<int32_t>((static_cast<int64_t>(y - picture.y) * layer.mode.height) / picture.h);
     }
@@ -117,7 +117,7 @@ void PostMouse(HWND window, UINT message, int32_t x, int32_t y) {
 // events can be answers to an earlier request that arrive after a later one. The record
 // follows, the window hears of it, and what lies beside it takes its place again.
 void TakePlaceFromServer(HWND window, int x, int y) {
-    ClientPlaceNow(window->sdlWindow, &x, &y);
+    ClientPlaceNow(SdlOf(window), &x, &y);
     const RECT frame = FrameOf(window->style, window->exStyle);
     const LONG left = x - frame.left, top = y - frame.top;
     if (left == window->windowRect.left && top == window->windowRect.top) return;
@@ -153,20 +153,19 @@ void SettleWindowSizes() {
     const uint32_t now = SDL_GetTicks();
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !window->sdlWindow) continue;
+        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !SdlOf(window)) continue;
         if (now - window->sizeAskedAt < ANSWER_MS) continue;
         window->sizeCheckDue = false;
         int width = 0, height = 0;
-        if (window->fullScreenDisplay || !WindowManagerPresent(window->sdlWindow) ||
-            !ClientSizeNow(window->sdlWindow, &width, &height))
+        if (window->fullScreenDisplay || !WindowManagerPresent(SdlOf(window)) ||
+            !ClientSizeNow(SdlOf(window), &width, &height))
             continue;
         if (width == window->clientWidth && height == window->clientHeight) continue;
         // SDL keeps the size it asked for: its surface takes the size the window has.
-        SDL_SetWindowSize(window->sdlWindow, width, height);
+        SDL_SetWindowSize(SdlOf(window), width, height);
         TakeSizeFromServer(window, width, height);
     }
 }
-
 }  // namespace portable
 
 namespace {
@@ -235,7 +234,7 @@ void FollowFrameChange(const SDL_Event& event) {
     if (!changed) return;
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || window->destroyed || !IsX11Window(window->sdlWindow, changed)) continue;
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), changed)) continue;
         // A new frame can put the window elsewhere than asked, without a move event yet.
         if (!window->fullScreenDisplay) {
             const RECT frame = FrameOf(window->style, window->exStyle);
@@ -260,12 +259,12 @@ void TakeFocusOffered(const SDL_Event& event) {
     if (!offered) return;
     const PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
-        if (!LiveWindow(window) || window->destroyed || !IsX11Window(window->sdlWindow, offered)) continue;
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), offered)) continue;
         HWND taker = window;
         const HWND chosen = layer.keysChosen;
         if (LiveWindow(chosen) && !chosen->destroyed && time != 0 && ServerTimeBefore(time, layer.keysChosenTime))
             taker = chosen;
-        if ((taker->style & WS_VISIBLE) && !taker->minimized) TakeOfferedFocus(taker->sdlWindow, time);
+        if ((taker->style & WS_VISIBLE) && !taker->minimized) TakeOfferedFocus(SdlOf(taker), time);
         return;
     }
 }
@@ -294,9 +293,9 @@ void HandleEvent(const SDL_Event& event) {
     // A press in a window that has not the keyboard gives it the keyboard, as a window
     // manager that focuses on click does; without one nothing else would. A window manager
     // decides that itself (and offers the focus, see TakeFocusOffered).
-    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window && !WindowManagerPresent(window->sdlWindow))
+    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window && !WindowManagerPresent(SdlOf(window)))
         GiveServerKeyboardFocus(window);
-    if (window->eventHook && window->eventHook(window, event)) return;
+    if (window->eventHook && window->eventHook(window, HostEvent{event})) return;
     if (!LiveWindow(window)) return;
     switch (event.type) {
     case SDL_WINDOWEVENT:
@@ -343,15 +342,40 @@ void PumpEvents(bool wait) {
     ReportLostWindows();
 }
 
-void RunDrawHooks() {
-    const std::vector<HWND> windows = Layer().windows;
-    for (HWND window : windows) {
-        if (!LiveWindow(window) || !window->drawHook || !window->needsPaint) continue;
-        if ((window->style & WS_VISIBLE) == 0 || window->minimized) continue;
-        window->needsPaint = false;
-        window->drawHook(window);
+}  // namespace portable
+
+namespace portable {
+
+bool DialogEventHook(HWND dialog, const HostEvent& hostEvent) {
+    const SDL_Event& event = hostEvent.sdl;
+    DialogInputKind kind = DialogInputKind::OTHER;
+    int32_t x = 0, y = 0;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        kind = DialogInputKind::MOVE;
+        x = event.motion.x;
+        y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) {
+            kind = DialogInputKind::SWALLOWED;
+            break;
+        }
+        kind = event.type == SDL_MOUSEBUTTONDOWN ? DialogInputKind::LEFT_DOWN : DialogInputKind::LEFT_UP;
+        x = event.button.x;
+        y = event.button.y;
+        break;
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: kind = DialogInputKind::SWALLOWED; break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_LEAVE)
+            kind = DialogInputKind::POINTER_GONE;
+        break;
+    default: break;
     }
-    FreeDestroyedWindows();
+    return DialogInput(dialog, kind, x, y);
 }
 
 }  // namespace portable

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/portable/win32/layer.h"
+#include "platform/portable/host/sdl_host.h"
 
 namespace portable {
 
@@ -84,6 +84,6 @@ int32_t CursorCount() { return Layer().cursorCount; }
 
 int64_t DialogDrawCount() { return Layer().dialogDraws; }
 
-SDL_Window* SdlWindowOf(HWND window) { return LiveWindow(window) ? window->sdlWindow : nullptr; }
+SDL_Window* SdlWindowOf(HWND window) { return LiveWindow(window) ? SdlOf(window) : nullptr; }
 
 }  // namespace portable

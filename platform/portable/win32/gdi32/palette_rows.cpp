@@ -5,7 +5,7 @@
 // planes are then interleaved into 0x00RRGGBB words. The input is reordered first so that
 // the in-lane interleave leaves the pixels in order. Large blits stream their stores past
 // the caches.
-#include "platform/portable/host/palette_rows.h"
+#include "platform/portable/win32/gdi32/palette_rows.h"
 #include "platform/portable/win32/layer.h"
 
 #include <immintrin.h>
