@@ -258,8 +258,8 @@ TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
 }
 
 // The portable layer's internal headers (those of its win32/ and host/ folders) are for its
-// own sources and for what links cinderwick_platform_internal: platform_tests, x11_tests and
-// the icon reader's fuzz target (and the replay of its inputs). No other file names one, by
+// own sources, for what links cinderwick_platform_internal: platform_tests, x11_tests and
+// the icon reader's fuzz target (and the replay of its inputs), and for the null host. No other file names one, by
 // its path from the root or by its bare name.
 TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     const char* internalFolders[] = {"platform/portable/win32/", "platform/portable/host/"};
@@ -273,6 +273,7 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
         if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
         const bool linksInternals = relative.rfind("tests/platform_", 0) == 0 ||
                                     relative.rfind("tests/x11/", 0) == 0 ||
+                                    relative.rfind("tests/null_host/", 0) == 0 ||
                                     relative == "tests/fuzz/fuzz_icon_image.cpp";
         ++files;
         std::ifstream in(SourceRoot() / relative);
@@ -297,12 +298,13 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
 
 // The Win32 answers see their host only through its interface: of platform/portable/host/
 // they include host.h alone, and no header of SDL, X11 or Dear ImGui, so that another host
-// can take the desktop's place without a change to them.
+// can take the desktop's place without a change to them. So does the tests' null host,
+// which is one.
 TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
     const std::string hostFolder = "platform/portable/host/";
     const char* hostLibraries[] = {"SDL", "X11/", "imgui", "backends/"};
     int files = 0;
-    for (const std::string& relative : SourceFiles({"platform/portable/win32"})) {
+    for (const std::string& relative : SourceFiles({"platform/portable/win32", "tests/null_host"})) {
         ++files;
         std::ifstream in(SourceRoot() / relative);
         int number = 0;

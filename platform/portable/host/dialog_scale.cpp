@@ -41,10 +41,6 @@ int32_t CoreDpi(Display* display) {
 
 }  // namespace
 
-int32_t DialogScale() { return Layer().dialogScale; }
-
-int32_t Scaled(int32_t pixels) { return ScaleRounded(pixels, DialogScale(), UNSCALED); }
-
 int32_t DpiFromResources(const char* resources) {
     if (!resources) return 0;
     static const char NAME[] = "Xft.dpi:";

@@ -45,7 +45,7 @@ endforeach()
 add_library(cinderwick_imgui_backends STATIC ${backend_sources})
 target_include_directories(cinderwick_imgui_backends PRIVATE ${CINDER_IMGUI_BACKEND_HEADERS})
 target_link_libraries(cinderwick_imgui_backends PUBLIC PkgConfig::IMGUI SDL2::SDL2)
-target_link_libraries(cinderwick_platform PUBLIC cinderwick_imgui_backends cinderwick_resources)
+target_link_libraries(cinderwick_desktop_host PUBLIC cinderwick_imgui_backends cinderwick_resources)
 
 # The layer restacks its owned windows and reads the screen's DPI setting through Xlib
 # (window_surface.cpp, dialog_scale.cpp): SDL has no call for either. In full screen it
@@ -55,4 +55,4 @@ find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xext)
   message(FATAL_ERROR "libXext is missing: install Debian's libxext-dev package (tools/install-deps.sh does).")
 endif()
-target_link_libraries(cinderwick_platform PUBLIC X11::X11 X11::Xext)
+target_link_libraries(cinderwick_desktop_host PUBLIC X11::X11 X11::Xext)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/portable/win32/layer.h"
+
 namespace portable {
 
 int32_t ScaleRounded(int32_t a, int32_t b, int32_t c) {
@@ -10,6 +12,10 @@ int32_t ScaleRounded(int32_t a, int32_t b, int32_t c) {
     const int64_t half = c / 2;
     return static_cast<int32_t>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
+
+int32_t DialogScale() { return Layer().dialogScale; }
+
+int32_t Scaled(int32_t pixels) { return ScaleRounded(pixels, DialogScale(), UNSCALED); }
 
 int32_t DialogUnitsToPixelsX(int32_t units) { return ScaleRounded(units, BASE_UNIT_X * DialogScale(), 4 * UNSCALED); }
 int32_t DialogUnitsToPixelsY(int32_t units) { return ScaleRounded(units, BASE_UNIT_Y * DialogScale(), 8 * UNSCALED); }
