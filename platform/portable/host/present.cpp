@@ -60,6 +60,8 @@ struct Clip {
     int32_t left, top, right, bottom;
 };
 
+}  // namespace
+
 // What the full-screen window shows, as its last present left it: on which surface, where,
 // through which palette, and the primary's pixels then (width bytes a row).
 struct FullScreenShown {
@@ -77,9 +79,12 @@ struct FullScreenShown {
     FullScreenSent sent{};
 };
 
+namespace {
+
 FullScreenShown& Shown() {
-    static FullScreenShown* shown = new FullScreenShown;  // never destroyed, like the layer
-    return *shown;
+    SdlHostState& host = SdlHost();
+    if (!host.fullScreenShown) host.fullScreenShown = new FullScreenShown;  // kept, like the record
+    return *host.fullScreenShown;
 }
 
 // Anything that can change what the server shows of the window, or the surface SDL gives

@@ -22,11 +22,19 @@ struct HostEvent {
     const SDL_Event& sdl;
 };
 
+struct FullScreenShown;  // present.cpp
+struct SharedImage;      // x11_hand_over.cpp
+
 // What the desktop host keeps between calls, beside the layer's record.
 struct SdlHostState {
     SDL_Rect fullScreenPicture{};  // where the mode's picture lies on the full-screen window
     // One ImGui context exists, for one dialog at a time; a second dialog works undrawn.
     bool imguiContextInUse = false;
+    // What the full-screen window shows as its last present left it, and the full-screen
+    // window's image shared with the X server: made on first use by the file whose types
+    // they are, and kept, like the record.
+    FullScreenShown* fullScreenShown = nullptr;
+    SharedImage* sharedImage = nullptr;
 };
 // Made on first use and never destroyed, like the layer's record.
 SdlHostState& SdlHost();

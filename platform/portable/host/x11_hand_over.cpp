@@ -8,11 +8,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "platform/portable/host/sdl_host.h"
 #include "platform/portable/host/x11_errors.h"
 
 namespace portable {
-
-namespace {
 
 // The shared image and the connection it goes over. The connection is the layer's own, not
 // SDL's: SDL's event loop would swallow the completion events, and its requests are not
@@ -31,9 +30,12 @@ struct SharedImage {
     bool failed = false;  // the server refused a request of this connection
 };
 
+namespace {
+
 SharedImage& Shared() {
-    static SharedImage* shared = new SharedImage;  // never destroyed, like the layer
-    return *shared;
+    SdlHostState& host = SdlHost();
+    if (!host.sharedImage) host.sharedImage = new SharedImage;  // kept, like the record
+    return *host.sharedImage;
 }
 
 // Errors of this connection are the hand-over's (a window SDL has just destroyed, a server

@@ -121,8 +121,4 @@ struct PortableLayer {
 // release their windows and surfaces from static destructors, which may run after any of ours.
 PortableLayer& Layer();
 
-// Pixels of sections and surfaces: 64-byte aligned and zeroed.
-uint8_t* AllocatePixels(size_t bytes);
-void FreePixels(uint8_t* pixels);
-
 }  // namespace portable

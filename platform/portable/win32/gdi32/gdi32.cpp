@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/portable/win32/layer.h"
@@ -164,6 +165,20 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
 }  // namespace
 
 namespace portable {
+
+uint8_t* AllocatePixels(size_t bytes) {
+    PortableLayer& layer = Layer();
+    if (layer.failingPixelAllocations > 0) {
+        --layer.failingPixelAllocations;
+        return nullptr;
+    }
+    const size_t rounded = (std::max<size_t>(bytes, 1) + 63) & ~static_cast<size_t>(63);
+    void* pixels = std::aligned_alloc(64, rounded);
+    if (pixels) std::memset(pixels, 0, rounded);
+    return static_cast<uint8_t*>(pixels);
+}
+
+void FreePixels(uint8_t* pixels) { std::free(pixels); }
 
 bool DeviceContextIsLive(HDC dc) {
     if (!dc) return false;

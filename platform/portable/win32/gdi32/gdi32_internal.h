@@ -13,6 +13,10 @@
 
 namespace portable {
 
+// Pixels of sections and surfaces: 64-byte aligned and zeroed.
+uint8_t* AllocatePixels(size_t bytes);
+void FreePixels(uint8_t* pixels);
+
 // The source pixel nearest the centre of destination pixel i of n, for a source of m: the
 // one scaling rule of every stretched blit and present.
 inline int32_t NearestSource(int64_t i, int64_t n, int64_t m) {

@@ -406,6 +406,29 @@ HWND WINAPI SetFocus(HWND window) {
 
 namespace portable {
 
+HWND LiveWindow(HWND window) {
+    if (!window) return nullptr;
+    const std::vector<HWND>& windows = Layer().windows;
+    return std::find(windows.begin(), windows.end(), window) != windows.end() ? window : nullptr;
+}
+
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!LiveWindow(window) || !window->procedure) return 0;
+    PortableLayer& layer = Layer();
+    ++layer.dispatchDepth;
+    const LRESULT result = window->procedure(window, message, wParam, lParam);
+    --layer.dispatchDepth;
+    return result;
+}
+
+void FreeDestroyedWindows() {
+    PortableLayer& layer = Layer();
+    if (layer.dispatchDepth > 0) return;
+    std::vector<HWND> dead;
+    dead.swap(layer.graveyard);
+    for (HWND window : dead) delete window;
+}
+
 RECT ScreenFrame(HWND window) {
     if (!LiveWindow(window)) return RECT{};
     // Where the server has the window now: a window manager may have put it elsewhere than

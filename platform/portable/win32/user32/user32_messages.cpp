@@ -5,6 +5,15 @@
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;
 
+namespace portable {
+
+std::shared_ptr<MessageQueue> ThreadQueue() {
+    thread_local std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
+    return queue;
+}
+
+}  // namespace portable
+
 namespace {
 
 bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
