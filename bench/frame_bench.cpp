@@ -16,6 +16,7 @@
 #include "display/display_surface.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/main/program_module.h"
 #include "sim/state/clock.h"
 #include "sim/stages/events.h"
 #include "sim/frame/frame_step.h"
@@ -34,8 +35,7 @@ bool Started() {
         portable::UseHeadlessVideo();
         calendarClock = StillClock;
         startupSeed = FixedSeed;
-        static int moduleTag;
-        return StartProgram(reinterpret_cast<HINSTANCE>(&moduleTag)) != 0;
+        return StartProgram(portable::ProgramModule()) != 0;
     }();
     return started;
 }

@@ -324,6 +324,28 @@ TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
     EXPECT_GT(files, 15);
 }
 
+// The program's resources reach the portable layer through the module handle it is given,
+// as Windows finds them in a module: no library of the layer links the generated resources,
+// and none of its files looks them up behind the handle's back (a weak symbol).
+TEST(Layering, TheLayerFindsResourcesOnlyThroughTheModuleItIsGiven) {
+    const char* layerTargets[] = {"cinderwick_platform", "cinderwick_platform_win32", "cinderwick_desktop_host"};
+    int calls = 0;
+    for (const char* file : {"platform/CMakeLists.txt", "platform/portable/host/host.cmake"}) {
+        const std::string text = ReadFile(SourceRoot() / file);
+        for (const std::vector<std::string>& call : Calls(text, "target_link_libraries")) {
+            if (call.empty() || std::find(std::begin(layerTargets), std::end(layerTargets), call[0]) == std::end(layerTargets))
+                continue;
+            ++calls;
+            EXPECT_EQ(std::count(call.begin(), call.end(), "cinderwick_resources"), 0) << file << ": " << call[0];
+        }
+    }
+    EXPECT_GE(calls, 3);
+    for (const std::string& relative : SourceFiles({"platform/portable/win32", "platform/portable/host"})) {
+        const std::string text = ReadFile(SourceRoot() / relative);
+        EXPECT_EQ(text.find("__attribute__((weak))"), std::string::npos) << relative;
+    }
+}
+
 // The test hooks are for the tests and the benchmarks: the program, the headless renderer and
 // the resource tools reach the layer through its other public headers, and only the layer's
 // own sources define the hooks.

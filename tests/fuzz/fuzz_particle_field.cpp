@@ -7,6 +7,7 @@
 #include "app/resource.h"
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
+#include "platform/portable/main/program_module.h"
 #include "sim/state/state.h"
 #include "sim/state/window_handles.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -28,7 +29,8 @@ HWND OpenDialog() {
     RegisterClassExA(&windowClass);
     mainWindow = CreateWindowExA(0, "CinderwickFuzzOwner", "owner", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
                                  nullptr, nullptr);
-    dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc, 0);
+    dialog = CreateDialogParamA(portable::ProgramModule(), MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc,
+                                0);
     controlDialog = dialog;
     FUZZ_CHECK(dialog != nullptr);
     return dialog;

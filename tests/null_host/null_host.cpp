@@ -61,7 +61,7 @@ HostKeys HostKeysHeld() { return HostKeys{false, false, false}; }
 void HostWake() {}
 void HostShowCursor(bool) {}
 
-bool HostCreateWindow(HWND window, int32_t x, int32_t y, int32_t) {
+bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t*, size_t) {
     HostWindow* made = new HostWindow;
     made->x = x;
     made->y = y;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/app.h"
+#include "platform/portable/main/program_module.h"
 #include "sim/frame_step.h"
 #include "sim/window_handles.h"
 #include "tests/null_host/null_host.h"
@@ -20,7 +21,7 @@ int64_t LitPixels(const null_host::Window& window) {
 // dialog, draws frames into the window, and ends when the window is closed, leaving no
 // window of the host's behind.
 TEST(NullHost, RunsTheProgramsStartFramesAndShutdown) {
-    ASSERT_EQ(StartProgram(nullptr), 1);
+    ASSERT_EQ(StartProgram(portable::ProgramModule()), 1);
     const null_host::Calls& seen = null_host::Seen();
     EXPECT_EQ(seen.videoStarts, 1);
     EXPECT_EQ(seen.windowsMade, 2) << "the fire window and the control dialog";

@@ -21,6 +21,7 @@
 #include "display/display_surface.h"
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
+#include "platform/portable/main/program_module.h"
 #include "platform/whole_file.h"
 #include "sim/state/clock.h"
 #include "sim/frame/frame_step.h"
@@ -182,8 +183,7 @@ int Render(int argc, char** argv) {
     startupSeed = ReadScriptedSeed;
     ApplySettings(options);
 
-    static int moduleTag;
-    if (!StartProgram(reinterpret_cast<HINSTANCE>(&moduleTag))) return Fail("start-up failed: no window or display mode", 1);
+    if (!StartProgram(portable::ProgramModule())) return Fail("start-up failed: no window or display mode", 1);
     if (!controlDialog) return Fail("start-up made no control dialog", 1);
     // A headless run is the active application, as a program in front would be.
     appActive = 1;

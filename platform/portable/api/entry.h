@@ -14,6 +14,10 @@ namespace portable {
 // there is no display to show windows on (no X server, a video driver that shows nothing).
 bool StartDisplay();
 
+// The module the process was started from, where resource calls given no module look (the
+// program's dialog template and icon); main() sets it before WinMain, a test binary for itself.
+void UseProcessModule(HINSTANCE module);
+
 // What the caller does when the display loses one of the program's own windows (another
 // client destroyed it): called with a sentence saying which, from the next pump of events.
 // Without an answer the layer writes the sentence on standard error and exits with code 1.

@@ -1,7 +1,7 @@
-# The portable host's dependencies, included by platform/CMakeLists.txt: Dear
-# ImGui with its SDL platform and SDL_Renderer backends, and the program's resources as
-# data. Debian's libimgui-dev builds the library but ships the backends as sources only,
-# among its examples; their headers are installed beside the library's.
+# The portable host's dependencies, included by platform/CMakeLists.txt: Dear ImGui with
+# its SDL platform and SDL_Renderer backends, and X11. Debian's libimgui-dev builds the
+# library but ships the backends as sources only, among its examples; their headers are
+# installed beside the library's.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
 if(NOT IMGUI_FOUND)
@@ -45,7 +45,7 @@ endforeach()
 add_library(cinderwick_imgui_backends STATIC ${backend_sources})
 target_include_directories(cinderwick_imgui_backends PRIVATE ${CINDER_IMGUI_BACKEND_HEADERS})
 target_link_libraries(cinderwick_imgui_backends PUBLIC PkgConfig::IMGUI SDL2::SDL2)
-target_link_libraries(cinderwick_desktop_host PUBLIC cinderwick_imgui_backends cinderwick_resources)
+target_link_libraries(cinderwick_desktop_host PUBLIC cinderwick_imgui_backends)
 
 # The layer restacks its owned windows and reads the screen's DPI setting through Xlib
 # (window_surface.cpp, dialog_scale.cpp): SDL has no call for either. In full screen it

@@ -13,6 +13,7 @@
 //   - pixels: GDI's blits and DirectDraw's primary call the present calls at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/portable/api/win_types.h"
@@ -45,8 +46,9 @@ void HostShowCursor(bool shown);
 
 // ---- Windows (user32) ----
 // Makes the host's window of a new top-level window at its client origin, hidden, with the
-// program's icon resource iconId (negative: the desktop's own); false when none could be made.
-bool HostCreateWindow(HWND window, int32_t x, int32_t y, int32_t iconId);
+// icon of an .ico file of the program's resources (null: the desktop's own); false when
+// none could be made.
+bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t* iconFile, size_t iconSize);
 // Hides the host's window at once (DestroyWindow's first act), then frees it.
 void HostHideWindow(HWND window);
 void HostDestroyWindow(HWND window);

@@ -5,12 +5,6 @@
 
 #include <cstring>
 
-#include "platform/portable/win32/resource_data.h"
-
-// The resource data is generated into its own library, which the program links and most
-// tests do not: look it up weakly, so a binary without it simply has no icons.
-extern const IconResource* FindIconResource(int id) __attribute__((weak));
-
 namespace portable {
 
 namespace {
@@ -76,11 +70,9 @@ bool DecodeIcon(const uint8_t* bytes, size_t size, IconPixels* out) {
     return DecodeImage(bytes + offset, length, out);
 }
 
-void ApplyWindowIcon(SDL_Window* window, int32_t id) {
-    if (!window || !FindIconResource) return;
-    const IconResource* resource = FindIconResource(id);
+void ApplyWindowIcon(SDL_Window* window, const uint8_t* bytes, size_t size) {
     IconPixels pixels;
-    if (!resource || !DecodeIcon(resource->bytes, resource->size, &pixels)) return;
+    if (!window || !DecodeIcon(bytes, size, &pixels)) return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
                                                               pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;

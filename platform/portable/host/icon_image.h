@@ -20,8 +20,8 @@ struct IconPixels {
 // cannot read; a damaged file is never read past its end.
 bool DecodeIcon(const uint8_t* bytes, size_t size, IconPixels* out);
 
-// Shows icon resource `id` of the program on an SDL window; does nothing when the program
-// has no such resource (or was linked without resources, as the tests are).
-void ApplyWindowIcon(SDL_Window* window, int32_t id);
+// Shows an .ico file (an icon resource's bytes) on an SDL window; does nothing with one it
+// cannot decode.
+void ApplyWindowIcon(SDL_Window* window, const uint8_t* bytes, size_t size);
 
 }  // namespace portable

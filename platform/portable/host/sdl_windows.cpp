@@ -9,7 +9,7 @@
 
 namespace portable {
 
-bool HostCreateWindow(HWND window, int32_t x, int32_t y, int32_t iconId) {
+bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t* iconFile, size_t iconSize) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (window->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     if ((window->style & WS_POPUP) && (window->style & WS_CAPTION) == 0) flags |= SDL_WINDOW_BORDERLESS;
@@ -21,7 +21,7 @@ bool HostCreateWindow(HWND window, int32_t x, int32_t y, int32_t iconId) {
     if (!sdl) return false;
     window->hostWindow = reinterpret_cast<HostWindow*>(sdl);
     window->hostWindowId = SDL_GetWindowID(sdl);
-    if (iconId >= 0) ApplyWindowIcon(sdl, iconId);
+    if (iconFile) ApplyWindowIcon(sdl, iconFile, iconSize);
     return true;
 }
 

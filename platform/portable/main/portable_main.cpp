@@ -2,19 +2,12 @@
 #include <string>
 
 #include "platform/portable/api/entry.h"
-
-// The instance handle names this executable; nothing looks inside it.
-struct HINSTANCE__ {
-    int unused;
-};
-
-namespace {
-
-HINSTANCE__ module;
-
-}  // namespace
+#include "platform/portable/main/program_module.h"
 
 int main(int argc, char** argv) {
+    // The instance handle names this executable: its resources are found through it.
+    HINSTANCE module = portable::ProgramModule();
+    portable::UseProcessModule(module);
     // A Windows program always has a display; here one may be missing, and that is found
     // before the program runs (the program's own start-up failures end with code 0).
     if (!portable::StartDisplay()) return 1;
@@ -25,5 +18,5 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     constexpr int SHOW_NORMAL = 1;  // SW_SHOWNORMAL
-    return WinMain(&module, nullptr, commandLine.data(), SHOW_NORMAL);
+    return WinMain(module, nullptr, commandLine.data(), SHOW_NORMAL);
 }

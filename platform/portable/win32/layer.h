@@ -56,6 +56,9 @@ struct PortableLayer {
     int32_t pretendedDesktopWidth = 0;    // a desktop size a test chose instead of the host's, or 0
     int32_t pretendedDesktopHeight = 0;
 
+    // ---- Resources: the process's module, where calls given no module look ----
+    HINSTANCE processModule = nullptr;
+
     // ---- user32: windows, classes, focus, cursor, icons ----
     std::vector<HWND> windows;    // live windows, in creation order
     std::vector<HWND> graveyard;  // destroyed windows waiting to be freed

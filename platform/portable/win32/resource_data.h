@@ -1,8 +1,9 @@
 // resource_data.h -- the program's resources as data: dialog templates and icon files
 //
 // The portable build has no resource section in its executable. tools/rc_to_data reads
-// app/cinderwick.rc at build time and generates the definitions of the lookups below;
-// CreateDialogParamA and LoadIconA find their resources through them.
+// app/cinderwick.rc at build time and generates the definitions of the lookups below; the
+// program's module handle (HINSTANCE__ here, made by main/program_module.cpp) names them,
+// and CreateDialogParamA and LoadIconA find their resources through the module they are given.
 #pragma once
 
 #include <cstddef>
@@ -55,3 +56,9 @@ struct IconResource {
 // portable user32 and dialog code when a window or dialog is created.
 const DialogTemplate* FindDialogTemplate(int id);
 const IconResource* FindIconResource(int id);
+
+// What a module handle names: the resources its executable holds, by their lookups.
+struct HINSTANCE__ {
+    const DialogTemplate* (*findDialogTemplate)(int id);
+    const IconResource* (*findIconResource)(int id);
+};

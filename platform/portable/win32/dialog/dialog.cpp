@@ -188,7 +188,7 @@ using portable::DialogState;
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM param) {
     if (!templateName || !IS_INTRESOURCE(templateName)) return nullptr;  // only numbered templates exist
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(RESOURCE_NUMBER(templateName));
+    const DialogTemplate* dialogTemplate = ModuleDialogTemplate(instance, RESOURCE_NUMBER(templateName));
     if (!dialogTemplate) return nullptr;
     if (owner && !LiveWindow(owner)) return nullptr;
     portable::RegisterDialogClass(instance, portable::DIALOG_CLASS, portable::DialogWindowProc);

@@ -10,10 +10,12 @@
 // The layer's own names (its records and helpers) are in namespace portable.
 using namespace portable;
 
-// An icon or cursor handle names its resource; a window shows its class's icon from the
-// program's icon resources (system icons and cursors draw as the desktop's own).
+// An icon or cursor handle names its resource and the module that holds it; a window shows
+// its class's icon from that module's icon resources (system icons and cursors draw as the
+// desktop's own).
 struct HICON__ {
     int32_t id;
+    HINSTANCE module;
 };
 
 namespace {
@@ -122,8 +124,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if ((style & WS_CHILD) == 0) {
         const POINT origin = ClientOrigin(window);
         // Ids of system icons carry bit 16 (see LoadIconA); the program's own do not.
-        const int32_t iconId = window->icon && (window->icon->id & 0x10000) == 0 ? window->icon->id : -1;
-        if (!HostCreateWindow(window, origin.x, origin.y, iconId)) {
+        const IconResource* icon = window->icon && (window->icon->id & 0x10000) == 0
+                                       ? ModuleIconResource(window->icon->module, window->icon->id)
+                                       : nullptr;
+        if (!HostCreateWindow(window, origin.x, origin.y, icon ? icon->bytes : nullptr, icon ? icon->size : 0)) {
             delete window;
             return nullptr;
         }
@@ -509,7 +513,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     // Only the system's arrow exists; the program has no cursor resources.
     if (instance || name != IDC_ARROW) return nullptr;
     PortableLayer& layer = Layer();
-    if (!layer.arrowCursor) layer.arrowCursor = new HICON__{32512};
+    if (!layer.arrowCursor) layer.arrowCursor = new HICON__{32512, nullptr};
     return layer.arrowCursor;
 }
 
@@ -518,9 +522,9 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     std::vector<HICON__*>& icons = Layer().icons;
     const int32_t id = RESOURCE_NUMBER(name) | (instance ? 0 : 0x10000);
     for (HICON__* icon : icons)
-        if (icon->id == id) return icon;
+        if (icon->id == id && icon->module == instance) return icon;
     if (!instance && name != IDI_APPLICATION) return nullptr;
-    icons.push_back(new HICON__{id});
+    icons.push_back(new HICON__{id, instance});
     return icons.back();
 }
 

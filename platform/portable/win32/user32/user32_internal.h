@@ -14,6 +14,7 @@
 
 #include "platform/portable/api/user32.h"
 #include "platform/portable/host/host.h"
+#include "platform/portable/win32/resource_data.h"
 
 // The number of a resource named by MAKEINTRESOURCEA.
 #define RESOURCE_NUMBER(p) (static_cast<WORD>(reinterpret_cast<ULONG_PTR>(p) & 0xFFFF))
@@ -82,6 +83,9 @@ namespace portable {
 
 // Whether the window is a top-level one (no child).
 inline bool IsTopLevel(HWND window) { return (window->style & WS_CHILD) == 0; }
+// The dialog template or icon resource `id` of the module (null: the process's), or null.
+const DialogTemplate* ModuleDialogTemplate(HINSTANCE module, int id);
+const IconResource* ModuleIconResource(HINSTANCE module, int id);
 // The calling thread's message queue. Each thread has its own, as on Windows, so it is the
 // one piece of the layer's state kept per thread instead of in the layer record.
 std::shared_ptr<MessageQueue> ThreadQueue();
