@@ -122,6 +122,7 @@ void PumpEvents(bool) {
 HWND ServerKeyboardFocus() { return nullptr; }
 void GiveServerKeyboardFocus(HWND, bool) {}
 void RaiseOnScreen(HWND) {}
+bool HostWindowManaged(HWND) { return false; }  // nothing manages its windows
 void RaiseWithoutActivating(HWND) {}
 
 // With no keyboard focus anywhere, the application is active only while one of its windows is.

@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "platform/portable/main/program_module.h"
-#include "sim/frame_step.h"
-#include "sim/window_handles.h"
+#include "sim/frame/frame_step.h"
+#include "sim/state/window_handles.h"
 #include "tests/null_host/null_host.h"
 
 namespace {
