@@ -3,6 +3,7 @@
 // Usage: make_trig_tables DIR            write DIR/trig_tables.h and DIR/trig_wide_tables.h
 //        make_trig_tables --check DIR    compare them with what would be written; exit 1 at
 //                                        the first line that differs
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -83,6 +84,58 @@ std::string Index(int row, int last) {
     return Format("/* %*d */ ", width, row);
 }
 
+// The headers are laid out as tools/format.sh lays out code (.clang-format), so that the
+// format check passes them unchanged: lines of at most this many columns.
+constexpr size_t COLUMN_LIMIT = 100;
+
+// `head` followed by its braced items, as many a line as fit, later lines under the first
+// item: "double X[3] = {a, b,\n                 c};".
+std::string PackedDeclaration(const std::string& head, const std::vector<std::string>& items) {
+    const size_t indent = head.size() + 1;
+    std::string out = head;
+    out += '{';
+    size_t column = indent;
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::string item = items[i];
+        item += i + 1 < items.size() ? "," : "};";
+        if (i > 0 && column + 1 + item.size() > COLUMN_LIMIT) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+        } else if (i > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += item;
+        column += item.size();
+    }
+    return out + "\n";
+}
+
+// The words of a flat table, WORDS_PER_LINE a line, each line opening with its first
+// word's index.
+constexpr size_t WORDS_PER_LINE = 6;
+std::string WordLines(const std::vector<std::string>& words) {
+    std::string out;
+    for (size_t w = 0; w < words.size(); w += WORDS_PER_LINE) {
+        const size_t end = std::min(w + WORDS_PER_LINE, words.size());
+        out += "    ";
+        out += Index(int(w), int(words.size()) - 1);
+        out += Join({words.begin() + long(w), words.begin() + long(end)});
+        out += ",\n";
+    }
+    return out;
+}
+
+// One row of a table whose rows are too wide for a line with their index: the items packed
+// as PackedDeclaration packs them, four columns in.
+std::string WrappedRow(const std::vector<std::string>& items) {
+    const std::string packed = PackedDeclaration("    ", items);
+    std::string row = packed.substr(0, packed.size() - 3);
+    row += "},\n";
+    return row;
+}
+
 std::string TrigTablesHeader() {
     const FastConstants c = ComputeFastConstants();
     const int lastEntry = c.sinCosEntries - 1;
@@ -125,20 +178,21 @@ inline constexpr double SINCOS_STEPS = 256.0;
     h << R"(// sin(d) = d + d^3 * S(d^2) and cos(d) = 1 + d^2 * C(d^2): Taylor coefficients rounded to
 // double. On |d| <= 2^-9 the first omitted terms are below 2^-90 |d| and 2^-87.
 )";
-    h << "inline constexpr double SIN_POLY[3] = "
-      << Braced({Hex(c.sinPoly[0]), Hex(c.sinPoly[1]), Hex(c.sinPoly[2])}) << ";\n";
-    h << "inline constexpr double COS_POLY[3] = "
-      << Braced({Hex(c.cosPoly[0]), Hex(c.cosPoly[1]), Hex(c.cosPoly[2])}) << ";\n";
+    h << PackedDeclaration("inline constexpr double SIN_POLY[3] = ",
+                           {Hex(c.sinPoly[0]), Hex(c.sinPoly[1]), Hex(c.sinPoly[2])});
+    h << PackedDeclaration("inline constexpr double COS_POLY[3] = ",
+                           {Hex(c.cosPoly[0]), Hex(c.cosPoly[1]), Hex(c.cosPoly[2])});
     h << "// sin(j/256) and cos(j/256) for j = 0 .. " << lastEntry << R"( (the nearest 256ths of every |r| <= pi/4)
 // as double-doubles, {Sa, Sa low, Ca, Ca low}, each within 2^-106 relative of the exact
 // value (j = 0 exactly). The kernels read them with their negations and 26-bit halves, which
 // trig_sincos_table.h makes at compile time. Maker: tools/make_trig_tables.
 inline constexpr double SINCOS_VALUES[SINCOS_ENTRIES][4] = {
 )";
+    // A row with its index does not fit a line: every tenth row is marked instead.
     for (int j = 0; j <= lastEntry; ++j) {
         const SinCosRow r = ComputeSinCosRow(j);
-        h << "    " << Index(j, lastEntry) << Braced({Hex(r.sin.hi), Hex(r.sin.lo), Hex(r.cos.hi), Hex(r.cos.lo)})
-          << ",\n";
+        if (j % 10 == 0) h << "    // j = " << j << "\n";
+        h << WrappedRow({Hex(r.sin.hi), Hex(r.sin.lo), Hex(r.cos.hi), Hex(r.cos.lo)});
     }
     h << R"(};
 
@@ -147,8 +201,9 @@ inline constexpr double ATAN_STEPS = 256.0;
 // atan(u) = u + u^3 * Q(u^2), Taylor coefficients rounded to double; on |u| <= 2^-9 the
 // first omitted term is below 2^-93 |u|.
 )";
-    h << "inline constexpr double ATAN_POLY[4] = {" << Hex(c.atanPoly[0]) << ", " << Hex(c.atanPoly[1]) << ", "
-      << Hex(c.atanPoly[2]) << ",\n                                        " << Hex(c.atanPoly[3]) << "};\n";
+    h << PackedDeclaration("inline constexpr double ATAN_POLY[4] = ",
+                           {Hex(c.atanPoly[0]), Hex(c.atanPoly[1]), Hex(c.atanPoly[2]),
+                            Hex(c.atanPoly[3])});
     h << "// atan(i/256) for i = 0 .. " << ATAN_ROWS - 1 << R"( (t from 0 to 1) as double-doubles, each within 2^-106
 // relative of the exact value (i = 0 exactly). Maker: tools/make_trig_tables.
 )";
@@ -182,23 +237,18 @@ namespace trig_wide_tables {
 )";
     h << "inline constexpr int TWO_OVER_PI_WORDS = " << TWO_OVER_PI_WORDS << ";\n";
     h << "inline constexpr uint32_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS] = {\n";
-    const std::vector<std::string> bits = Words(ComputeTwoOverPiWords(TWO_OVER_PI_WORDS));
-    for (size_t w = 0; w < bits.size(); w += 8) {
-        const size_t end = w + 8 < bits.size() ? w + 8 : bits.size();
-        h << "    " << Index(int(w), TWO_OVER_PI_WORDS - 1) << Join({bits.begin() + long(w), bits.begin() + long(end)})
-          << ",\n";
-    }
+    h << WordLines(Words(ComputeTwoOverPiWords(TWO_OVER_PI_WORDS)));
     h << R"(};
 
 // pi/2 and atan(i/16) for i = 0 .. 16 (t from 0 to 1) as wide numbers, truncated (error
 // below 2^-384). Maker: tools/make_trig_tables.
 )";
-    h << "inline constexpr uint32_t PIO2_WIDE[WIDE_LIMBS] = "
-      << Braced(Words(ComputePio2Wide(WIDE_LIMBS, WIDE_FRACTION_BITS))) << ";\n";
+    h << "inline constexpr uint32_t PIO2_WIDE[WIDE_LIMBS] = {\n"
+      << WordLines(Words(ComputePio2Wide(WIDE_LIMBS, WIDE_FRACTION_BITS))) << "};\n";
     h << "inline constexpr uint32_t ATAN_WIDE[" << ATAN_WIDE_ROWS << "][WIDE_LIMBS] = {\n";
     for (int i = 0; i < ATAN_WIDE_ROWS; ++i) {
-        h << "    " << Index(i, ATAN_WIDE_ROWS - 1)
-          << Braced(Words(ComputeAtanWide(i, WIDE_LIMBS, WIDE_FRACTION_BITS))) << ",\n";
+        h << "    // i = " << i << "\n";
+        h << WrappedRow(Words(ComputeAtanWide(i, WIDE_LIMBS, WIDE_FRACTION_BITS)));
     }
     h << "};\n\n}  // namespace trig_wide_tables\n";
     return h.str();
