@@ -41,15 +41,14 @@ TEST_F(FrameStepTest, GravityTurnsEveryFortySecondsAndIgnoresAClockBehindStartUp
         int32_t secondsSinceStart;
         double x, y;
     };
-    // Sentinels show where the step leaves the previous gravity in place.
+    // Sentinels show where the step leaves the previous gravity in place. Before start-up,
+    // -39 s truncates toward zero, still phase 0, and at -160 s -4 % 4 is 0: down again.
     constexpr double KEPT = 7.0;
     const Case cases[] = {
         {0, 0.0, 0.1},    {39, 0.0, 0.1},   {40, -0.1, 0.0},  {79, -0.1, 0.0},
         {80, 0.0, -0.1},  {119, 0.0, -0.1}, {120, 0.1, 0.0},  {159, 0.1, 0.0},
-        {160, 0.0, 0.1},  {361, -0.1, 0.0},
-        {-39, 0.0, 0.1},  // truncation toward zero: still phase 0
-        {-40, KEPT, KEPT}, {-200, KEPT, KEPT},
-        {-160, 0.0, 0.1},  // -4 % 4 is 0: down again
+        {160, 0.0, 0.1},  {361, -0.1, 0.0}, {-39, 0.0, 0.1},  {-40, KEPT, KEPT},
+        {-200, KEPT, KEPT}, {-160, 0.0, 0.1},
     };
     for (const Case& c : cases) {
         startTime = 1000000;
