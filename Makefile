@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check
+.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
 
 all: release
 
@@ -108,6 +108,12 @@ trig-check: release
 trig-tables: DEPS_SET = all
 trig-tables: release
 	@cmake --build build/release --target trig_tables
+
+# Every C and C++ source laid out by clang-format-14 as .clang-format says (tools/format.sh);
+# make test checks that they are.
+format: DEPS_SET = all
+format: deps
+	@tools/format.sh
 
 # The native and the Windows build (under Wine) over 20,000 frames of 10000 particles,
 # steering included: the same bytes in every frame.

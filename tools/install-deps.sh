@@ -24,7 +24,9 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # weston and xwayland: the program in a Wayland session.
 # acl and attr: the outputs test sets and reads a replaced file's ACL and user. attributes
 # (setfacl, getfacl, setfattr, getfattr); strace: it checks the order of fsync and rename.
-checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity weston xwayland dbus acl attr strace"
+# clang-format-14: tools/format.sh and the format check (this version, another lays out code
+# differently).
+checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity weston xwayland dbus acl attr strace clang-format-14"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
 desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"
