@@ -175,7 +175,8 @@ inline constexpr double SINCOS_STEPS = 256.0;
 )";
     h << "inline constexpr int SINCOS_ENTRIES = " << c.sinCosEntries << ";  // j <= " << lastEntry
       << ": |r| <= pi/4 (plus a few ulps)\n";
-    h << R"(// sin(d) = d + d^3 * S(d^2) and cos(d) = 1 + d^2 * C(d^2): Taylor coefficients rounded to
+    h << "// sin(d) = d + d^3 * S(d^2) and cos(d) = 1 + d^2 * C(d^2): Taylor coefficients "
+      << R"(rounded to
 // double. On |d| <= 2^-9 the first omitted terms are below 2^-90 |d| and 2^-87.
 )";
     h << PackedDeclaration("inline constexpr double SIN_POLY[3] = ",
