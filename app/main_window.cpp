@@ -15,8 +15,12 @@ constexpr WPARAM PICTURE_KEY = VK_F11;
 constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 
 // A pointer message's coordinates: two unsigned 16-bit words, never negative.
-int32_t PointerX(LPARAM lParam) { return static_cast<int32_t>(static_cast<uint32_t>(lParam) & 0xFFFF); }
-int32_t PointerY(LPARAM lParam) { return static_cast<int32_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF); }
+int32_t PointerX(LPARAM lParam) {
+    return static_cast<int32_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
+}
+int32_t PointerY(LPARAM lParam) {
+    return static_cast<int32_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+}
 
 // The frame is stretched over the whole client area, so a client position maps to the
 // simulation pixel under it: scaled by simulation size over client size, truncated.
@@ -39,16 +43,17 @@ void StorePointer(HWND window, LPARAM lParam, int32_t& x, int32_t& y) {
 
 void HandleKey(HWND window, WPARAM key) {
     switch (key) {
-        case VK_BACK: emitterRequested = 1; break;
-        case VK_RETURN: cometRequested = 1; break;
-        case VK_ESCAPE: DestroyWindow(window); break;
-        case VK_SPACE: freezeRequested = 1; break;
-        case VK_F12:
-            fullScreen = fullScreen == 0 ? 1 : 0;
-            SendDlgItemMessageA(controlDialog, IDC_FULLSCREEN, BM_SETCHECK, static_cast<WPARAM>(fullScreen), 0);
-            modeChangePending = 1;
-            break;
-        default: break;
+    case VK_BACK: emitterRequested = 1; break;
+    case VK_RETURN: cometRequested = 1; break;
+    case VK_ESCAPE: DestroyWindow(window); break;
+    case VK_SPACE: freezeRequested = 1; break;
+    case VK_F12:
+        fullScreen = fullScreen == 0 ? 1 : 0;
+        SendDlgItemMessageA(controlDialog, IDC_FULLSCREEN, BM_SETCHECK,
+                            static_cast<WPARAM>(fullScreen), 0);
+        modeChangePending = 1;
+        break;
+    default: break;
     }
 }
 
@@ -56,49 +61,33 @@ void HandleKey(HWND window, WPARAM key) {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        case WM_ACTIVATE:
-            minimized = static_cast<int32_t>(HIWORD(wParam));
+    case WM_CREATE: return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_ACTIVATE: minimized = static_cast<int32_t>(HIWORD(wParam)); break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        screen.Present(0);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_ACTIVATEAPP: appActive = wParam != 0 ? 1 : 0; break;
+    case WM_KEYDOWN:
+        if (wParam == PICTURE_KEY) {
+            if ((lParam & KEY_WAS_DOWN) == 0) SavePicture();
             break;
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            BeginPaint(window, &paint);
-            screen.Present(0);
-            EndPaint(window, &paint);
-            return 0;
         }
-        case WM_CLOSE:
-            DestroyWindow(window);
-            return 0;
-        case WM_ACTIVATEAPP:
-            appActive = wParam != 0 ? 1 : 0;
-            break;
-        case WM_KEYDOWN:
-            if (wParam == PICTURE_KEY) {
-                if ((lParam & KEY_WAS_DOWN) == 0) SavePicture();
-                break;
-            }
-            HandleKey(window, wParam);
-            break;
-        case WM_MOUSEMOVE:
-            StorePointer(window, lParam, mouseX, mouseY);
-            break;
-        case WM_LBUTTONDOWN:
-            leftButtonDown = 1;
-            break;
-        case WM_LBUTTONUP:
-            leftButtonDown = 0;
-            break;
-        case WM_RBUTTONDOWN:
-            explodeRequested = 1;
-            StorePointer(window, lParam, explodeX, explodeY);
-            break;
-        default:
-            break;
+        HandleKey(window, wParam);
+        break;
+    case WM_MOUSEMOVE: StorePointer(window, lParam, mouseX, mouseY); break;
+    case WM_LBUTTONDOWN: leftButtonDown = 1; break;
+    case WM_LBUTTONUP: leftButtonDown = 0; break;
+    case WM_RBUTTONDOWN:
+        explodeRequested = 1;
+        StorePointer(window, lParam, explodeX, explodeY);
+        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* PARTIAL_SUFFIX = ".part";  // a file another writer has under way for that name
+constexpr const char* PARTIAL_SUFFIX =
+    ".part";  // a file another writer has under way for that name
 
 // Collects the encoder's output; it hands over the whole file in one or more pieces.
 void AppendBytes(void* context, void* data, int size) {
@@ -55,27 +56,26 @@ int32_t NameIsFree(const std::string& path, std::string* why) {
 // ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED and ERROR_FILENAME_EXCED_RANGE.
 std::string FolderError(HRESULT result) {
     char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(result)));
+    std::snprintf(code, sizeof code, "0x%08lX",
+                  static_cast<unsigned long>(static_cast<DWORD>(result)));
     const char* reason = "";
     switch (static_cast<DWORD>(result)) {
-        case 0x80070003u: reason = ": it is missing and cannot be made"; break;
-        case 0x80070005u: reason = ": it may not be made"; break;
-        case 0x800700CEu: reason = ": its name is too long"; break;
-        default: break;
+    case 0x80070003u: reason = ": it is missing and cannot be made"; break;
+    case 0x80070005u: reason = ": it may not be made"; break;
+    case 0x800700CEu: reason = ": its name is too long"; break;
+    default: break;
     }
     return std::string("no pictures folder (error ") + code + reason + ")";
 }
 
-void Report(const std::string& line) {
-    OutputDebugStringA((line + "\n").c_str());
-}
+void Report(const std::string& line) { OutputDebugStringA((line + "\n").c_str()); }
 
 }  // namespace
 
 std::vector<uint8_t> FrameColors(const LockedBuffer& frame, int32_t width, int32_t height,
                                  const uint8_t palette[256][4]) {
-    if (!frame.bits || frame.bytesPerPixel != 1 || width <= 0 || height <= 0 || frame.width < width ||
-        frame.height < height || frame.pitch < width)
+    if (!frame.bits || frame.bytesPerPixel != 1 || width <= 0 || height <= 0 ||
+        frame.width < width || frame.height < height || frame.pitch < width)
         return {};
     std::vector<uint8_t> colors(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     uint8_t* out = colors.data();
@@ -93,22 +93,27 @@ std::vector<uint8_t> FrameColors(const LockedBuffer& frame, int32_t width, int32
 
 std::string PictureName(const std::tm& when, int32_t copy) {
     char name[80];
-    const int length = std::snprintf(name, sizeof name, "cinderwick-%04d-%02d-%02d-%02d%02d%02d", when.tm_year + 1900,
-                                     when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    const int length = std::snprintf(name, sizeof name, "cinderwick-%04d-%02d-%02d-%02d%02d%02d",
+                                     when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+                                     when.tm_hour, when.tm_min, when.tm_sec);
     const size_t used = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof name - 1);
-    if (copy >= 2) std::snprintf(name + used, sizeof name - used, "-%d.png", static_cast<int>(copy));
+    if (copy >= 2)
+        std::snprintf(name + used, sizeof name - used, "-%d.png", static_cast<int>(copy));
     else std::snprintf(name + used, sizeof name - used, ".png");
     return name;
 }
 
-int32_t WritePicture(const std::string& folder, const std::tm& when, const std::vector<uint8_t>& colors,
-                     int32_t width, int32_t height, std::string* path, std::string* why) {
-    if (width <= 0 || height <= 0 || colors.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+int32_t WritePicture(const std::string& folder, const std::tm& when,
+                     const std::vector<uint8_t>& colors, int32_t width, int32_t height,
+                     std::string* path, std::string* why) {
+    if (width <= 0 || height <= 0 ||
+        colors.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
         *why = "no frame to save";
         return 0;
     }
     std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, colors.data(), width * 3) || png.empty()) {
+    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, colors.data(), width * 3) ||
+        png.empty()) {
         *why = "the PNG encoder failed";
         return 0;
     }
@@ -125,8 +130,8 @@ int32_t WritePicture(const std::string& folder, const std::tm& when, const std::
         // Made where no one sees it and linked to the name only when whole and on the disk;
         // a name taken meanwhile (by anything, a link too) passes to the next.
         WholeFile file;
-        if (file.Examine(target, Placing::NewName) && file.Open() && file.Write(png.data(), png.size()) &&
-            file.Commit()) {
+        if (file.Examine(target, Placing::NewName) && file.Open() &&
+            file.Write(png.data(), png.size()) && file.Commit()) {
             *path = target;
             return 1;
         }

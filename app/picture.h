@@ -31,8 +31,9 @@ std::string PictureName(const std::tm& when, int32_t copy);
 // disk (platform/whole_file.h), never through a link. 1 with the path of the new file in
 // *path; 0 with the reason in *why, and no file of this write left behind. Nothing already
 // in the folder is touched either way.
-int32_t WritePicture(const std::string& folder, const std::tm& when, const std::vector<uint8_t>& colors,
-                     int32_t width, int32_t height, std::string* path, std::string* why);
+int32_t WritePicture(const std::string& folder, const std::tm& when,
+                     const std::vector<uint8_t>& colors, int32_t width, int32_t height,
+                     std::string* path, std::string* why);
 
 // F11: the frame `screen` holds, at the simulation's size in paletteTable's colours, into
 // the user's pictures folder (CSIDL_MYPICTURES, made if missing) under the local time's

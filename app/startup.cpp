@@ -32,7 +32,8 @@ int32_t StartUp(HINSTANCE instance) {
     InitCommonControls();
     simWidth = resolutionTable[resolutionIndex].width;
     simHeight = resolutionTable[resolutionIndex].height;
-    if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc, IDI_CINDERWICK)) {
+    if (!screen.Create(simWidth, simHeight, PROGRAM_TITLE, instance, &mainWindow, MainWindowProc,
+                       IDI_CINDERWICK)) {
         SayStartUpStopped("the window could not be made");
         return 0;
     }
@@ -41,7 +42,8 @@ int32_t StartUp(HINSTANCE instance) {
         return 0;
     }
     // A missing dialog is not fatal: the program then runs without its controls.
-    controlDialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc, 0);
+    controlDialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow,
+                                       ControlDialogProc, 0);
     // The palette needs the display mode set first: only then is there a DIB section or a
     // full-screen palette to take the colours.
     BuildPalette(colorScheme);

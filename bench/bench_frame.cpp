@@ -7,7 +7,9 @@
 #include <random>
 
 AlignedFrame::AlignedFrame(int32_t width, int32_t height, int32_t bytesPerPixel)
-    : width_(width), height_(height), pitch_(width * bytesPerPixel),
+    : width_(width),
+      height_(height),
+      pitch_(width * bytesPerPixel),
       size_(static_cast<std::size_t>(pitch_) * height) {
     // aligned_alloc wants a multiple of the alignment.
     bits_ = static_cast<uint8_t*>(std::aligned_alloc(64, (size_ + 63) & ~std::size_t{63}));
@@ -28,9 +30,9 @@ void AlignedFrame::Install() {
 
 const char* SceneName(Scene scene) {
     switch (scene) {
-        case Scene::Empty: return "empty";
-        case Scene::Sparse: return "sparse";
-        case Scene::Dense: return "dense";
+    case Scene::Empty: return "empty";
+    case Scene::Sparse: return "sparse";
+    case Scene::Dense: return "dense";
     }
     return "unknown";
 }
@@ -42,14 +44,14 @@ void PaintScene(AlignedFrame& frame, Scene scene, uint32_t seed) {
     std::memset(burnActive, 0, sizeof burnActive);
     const int32_t w = frame.width(), h = frame.height();
     switch (scene) {
-        case Scene::Empty: break;
-        case Scene::Sparse:
-            for (int32_t x = 4; x < w - 4; ++x) frame.Row(h - 2)[x] = static_cast<uint8_t>(heat(gen));
-            break;
-        case Scene::Dense:
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) frame.Row(y)[x] = static_cast<uint8_t>(heat(gen));
-            std::memset(burnActive, 1, sizeof burnActive);
-            break;
+    case Scene::Empty: break;
+    case Scene::Sparse:
+        for (int32_t x = 4; x < w - 4; ++x) frame.Row(h - 2)[x] = static_cast<uint8_t>(heat(gen));
+        break;
+    case Scene::Dense:
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) frame.Row(y)[x] = static_cast<uint8_t>(heat(gen));
+        std::memset(burnActive, 1, sizeof burnActive);
+        break;
     }
 }

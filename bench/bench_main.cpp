@@ -3,7 +3,8 @@
 // Defaults: 5 repetitions (2 at the sizes the ratio table does not read) in random
 // interleaved order, medians reported. Extra flag:
 // --ratios_out=FILE writes the ratio table as JSON; --cpu=LEVEL (or CINDER_CPU) caps the
-// kernels the stages choose, as in the tests (platform/cpu_cap.h). Every Google Benchmark flag works too;
+// kernels the stages choose, as in the tests (platform/cpu_cap.h). Every Google Benchmark flag
+// works too;
 // --benchmark_out=FILE --benchmark_out_format=json keeps every run.
 #include <sched.h>
 
@@ -52,8 +53,8 @@ public:
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
             const std::string& name = run.run_name.function_name;
-            const double time =
-                WallClockStages().count(name) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            const double time = WallClockStages().count(name) ? run.GetAdjustedRealTime()
+                                                              : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians[name] = time;
             } else if (run.repetitions <= 1 && run.run_type == Run::RT_Iteration) {
@@ -107,8 +108,9 @@ void PrintAndWriteRatios(const std::map<std::string, double>& medians, const cha
                       "\"value\": %.4f, \"limit\": %.2f, \"met\": %s}",
                       first ? "" : ",\n", r.label.c_str(), r.numerator.c_str(),
                       r.denominator.c_str(), value, r.limit,
-                      r.limit == 0 ? "null"
-                      : (r.limit > 0 ? value <= r.limit : value >= -r.limit) ? "true" : "false");
+                      r.limit == 0                                           ? "null"
+                      : (r.limit > 0 ? value <= r.limit : value >= -r.limit) ? "true"
+                                                                             : "false");
         json += line;
         first = false;
     }
@@ -125,7 +127,8 @@ void PrintAndWriteRatios(const std::map<std::string, double>& medians, const cha
 
 }  // namespace
 
-void AddStage(const std::string& name, std::function<void(benchmark::State&)> body, bool wallClock) {
+void AddStage(const std::string& name, std::function<void(benchmark::State&)> body,
+              bool wallClock) {
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& s) { body(s); });
     b->Unit(benchmark::kMicrosecond);
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
     SetRoundThreads(1);
     const int cpu = PinToOneCore();
     if (cpu < 0) {
-        std::fprintf(stderr, "cinderwick_bench: could not pin to one core; times will be noisier\n");
+        std::fprintf(stderr,
+                     "cinderwick_bench: could not pin to one core; times will be noisier\n");
     } else {
         std::printf("pinned to cpu %d\n", cpu);
     }

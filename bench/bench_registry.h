@@ -12,7 +12,8 @@
 // Registers one timed benchmark under `name` with the binary's common settings. A stage
 // that runs on several threads is timed by the wall clock (`wallClock`), not by the CPU
 // time of the calling thread.
-void AddStage(const std::string& name, std::function<void(benchmark::State&)> body, bool wallClock = false);
+void AddStage(const std::string& name, std::function<void(benchmark::State&)> body,
+              bool wallClock = false);
 
 // One line of the ratio table: median time of `numerator` over median time of `denominator`;
 // `limit` > 0 is the largest ratio that passes ("at most"), `limit` < 0 the smallest that

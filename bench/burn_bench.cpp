@@ -60,13 +60,11 @@ const bool registered = [] {
         const std::string label = SizeLabel(size.width, size.height);
         for (Scene scene : scenes) {
             const std::string stem = std::string("burn/") + SceneName(scene) + "/";
-            AddStage(stem + "plain/" + label, [=](benchmark::State& s) {
-                BenchBurn(s, scene, size, BurnPath::Best, true);
-            });
+            AddStage(stem + "plain/" + label,
+                     [=](benchmark::State& s) { BenchBurn(s, scene, size, BurnPath::Best, true); });
             for (BurnPath path : paths) {
-                AddStage(stem + BurnPathName(path) + "/" + label, [=](benchmark::State& s) {
-                    BenchBurn(s, scene, size, path, false);
-                });
+                AddStage(stem + BurnPathName(path) + "/" + label,
+                         [=](benchmark::State& s) { BenchBurn(s, scene, size, path, false); });
             }
         }
     }
@@ -76,8 +74,8 @@ const bool registered = [] {
     AddRatio("burn empty 1600x1200 / copy8", "burn/empty/best/1600x1200", "copy8/1600x1200", 0);
     AddRatio("plain / burn, dense 1600x1200", "burn/dense/plain/1600x1200",
              "burn/dense/best/1600x1200", -15);
-    AddRatio("plain / burn, dense 640x480", "burn/dense/plain/640x480",
-             "burn/dense/best/640x480", -15);
+    AddRatio("plain / burn, dense 640x480", "burn/dense/plain/640x480", "burn/dense/best/640x480",
+             -15);
     AddRatio("plain / burn, sparse 1600x1200", "burn/sparse/plain/1600x1200",
              "burn/sparse/best/1600x1200", 0);
     AddRatio("sse2 / best, dense 1600x1200", "burn/dense/sse2/1600x1200",

@@ -66,7 +66,8 @@ void RestartSwarm() {
     LockedBuffer buffer{};
     if (screen.Lock(&buffer)) {
         for (int32_t y = 0; y < buffer.height; ++y)
-            std::memset(buffer.bits + static_cast<std::ptrdiff_t>(y) * buffer.pitch, 0, buffer.width);
+            std::memset(buffer.bits + static_cast<std::ptrdiff_t>(y) * buffer.pitch, 0,
+                        buffer.width);
         screen.Unlock();
     }
     for (int32_t i = 0; i < SettleFrames(); ++i) FrameStep();
@@ -116,19 +117,24 @@ const bool registered = [] {
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const std::string label = SizeLabel(resolutionTable[i].width, resolutionTable[i].height);
         AddStage("frame/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, true); });
-        AddStage("frame/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, true); }, true);
-        AddStage("frame/headless/1thread/" + label, [i](benchmark::State& s) { BenchFrame(s, i, 1, false); });
-        AddStage("frame/headless/threads/" + label, [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, false); },
-                 true);
+        AddStage(
+            "frame/threads/" + label,
+            [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, true); }, true);
+        AddStage("frame/headless/1thread/" + label,
+                 [i](benchmark::State& s) { BenchFrame(s, i, 1, false); });
+        AddStage(
+            "frame/headless/threads/" + label,
+            [i](benchmark::State& s) { BenchFrame(s, i, FRAME_THREADS, false); }, true);
     }
     const std::string threads = std::to_string(FRAME_THREADS) + " threads";
-    AddRatio("frame 1600x1200, 10000 following, headless, 1 thread / copy8", "frame/headless/1thread/1600x1200",
+    AddRatio("frame 1600x1200, 10000 following, headless, 1 thread / copy8",
+             "frame/headless/1thread/1600x1200", "copy8/1600x1200", 0);
+    AddRatio("frame 1600x1200, 10000 following, headless, " + threads + " / copy8",
+             "frame/headless/threads/1600x1200", "copy8/1600x1200", 12);
+    AddRatio("frame 1600x1200, 10000 following, shown, 1 thread / copy8", "frame/1thread/1600x1200",
              "copy8/1600x1200", 0);
-    AddRatio("frame 1600x1200, 10000 following, headless, " + threads + " / copy8", "frame/headless/threads/1600x1200",
-             "copy8/1600x1200", 12);
-    AddRatio("frame 1600x1200, 10000 following, shown, 1 thread / copy8", "frame/1thread/1600x1200", "copy8/1600x1200", 0);
-    AddRatio("frame 1600x1200, 10000 following, shown, " + threads + " / copy8", "frame/threads/1600x1200",
-             "copy8/1600x1200", 0);
+    AddRatio("frame 1600x1200, 10000 following, shown, " + threads + " / copy8",
+             "frame/threads/1600x1200", "copy8/1600x1200", 0);
     return true;
 }();
 

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         std::memcpy(target.data(), source.data(), bytes);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        source[static_cast<size_t>(i)] = target[bytes - 1 - static_cast<size_t>(i)];  // keeps the copies apart
+        source[static_cast<size_t>(i)] =
+            target[bytes - 1 - static_cast<size_t>(i)];  // keeps the copies apart
     }
     std::nth_element(times.begin(), times.begin() + COPIES / 2, times.end());
     std::printf("%.4f\n", times[COPIES / 2]);

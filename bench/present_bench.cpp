@@ -35,7 +35,8 @@ void BenchColours(uint8_t (*entries)[4]) {
 // with ordinary or streamed stores. A cold target is one of enough frames, written in
 // turn, that the caches no longer hold a frame when its turn comes again, as the window
 // surface is when a whole frame of the program has run since the last present.
-void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::PaletteRowPath path, bool stream, bool cold) {
+void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::PaletteRowPath path,
+                      bool stream, bool cold) {
     portable::SelectPaletteRowPath(path);
     AlignedFrame source(size.width, size.height);
     FillRandom(source.bits(), source.size(), 5);
@@ -48,7 +49,8 @@ void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::Palette
         std::memset(targets.back()->bits(), 0, targets.back()->size());
     }
     RGBQUAD colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), 0, 0};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), 0, 0};
     portable::PaletteTable table;
     portable::BuildPaletteTable(colours, &table);
     std::size_t next = 0;
@@ -56,7 +58,8 @@ void BenchPaletteRows(benchmark::State& state, BenchSize size, portable::Palette
         AlignedFrame& target = *targets[next];
         next = next + 1 == count ? 0 : next + 1;
         for (int32_t y = 0; y < size.height; ++y) {
-            portable::PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)), size.width, stream);
+            portable::PaletteRow(table, source.Row(y), reinterpret_cast<uint32_t*>(target.Row(y)),
+                                 size.width, stream);
         }
         if (stream) portable::FinishStreamedRows();
         benchmark::ClobberMemory();
@@ -70,9 +73,11 @@ void BenchPresent(benchmark::State& state, BenchSize size, bool scaled) {
     portable::UseHeadlessVideo();
     DisplaySurface surface;
     HWND window = nullptr;
-    if (surface.Create(size.width, size.height, "CinderwickBench", nullptr, &window, BenchWindowProc, 0) != 1 ||
+    if (surface.Create(size.width, size.height, "CinderwickBench", nullptr, &window,
+                       BenchWindowProc, 0) != 1 ||
         surface.SetMode(size.width, size.height, 8, 0) != 1 ||
-        surface.FitWindow(scaled ? 2 * size.width : size.width, scaled ? 2 * size.height : size.height) != 1) {
+        surface.FitWindow(scaled ? 2 * size.width : size.width,
+                          scaled ? 2 * size.height : size.height) != 1) {
         state.SkipWithError("no headless display surface");
         return;
     }
@@ -85,8 +90,8 @@ void BenchPresent(benchmark::State& state, BenchSize size, bool scaled) {
         return;
     }
     for (int32_t y = 0; y < buffer.height; ++y) {
-        FillRandom(buffer.bits + static_cast<std::ptrdiff_t>(y) * buffer.pitch, static_cast<std::size_t>(buffer.width),
-                   static_cast<uint32_t>(y));
+        FillRandom(buffer.bits + static_cast<std::ptrdiff_t>(y) * buffer.pitch,
+                   static_cast<std::size_t>(buffer.width), static_cast<uint32_t>(y));
     }
     surface.Unlock();
     if (surface.Present(scaled ? 1 : 0) != 1) {
@@ -106,32 +111,45 @@ const bool registered = [] {
         const BenchSize size = SizeOf(i);
         const std::string label = SizeLabel(size.width, size.height);
         const BenchSize doubled{2 * size.width, 2 * size.height};
-        AddStage("copy32x2/" + label, [doubled](benchmark::State& s) { BenchCopyFrame(s, doubled, 4); });
-        AddStage("palette/best/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, false); });
-        AddStage("palette/plain/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Plain, false, false); });
-        AddStage("palette/stream/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, false); });
-        AddStage("palette/cold/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, true); });
-        AddStage("palette/coldstream/" + label,
-                 [size](benchmark::State& s) { BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, true); });
-        AddStage("present/unscaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, false); });
-        AddStage("present/scaled/" + label, [size](benchmark::State& s) { BenchPresent(s, size, true); });
+        AddStage("copy32x2/" + label,
+                 [doubled](benchmark::State& s) { BenchCopyFrame(s, doubled, 4); });
+        AddStage("palette/best/" + label, [size](benchmark::State& s) {
+            BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, false);
+        });
+        AddStage("palette/plain/" + label, [size](benchmark::State& s) {
+            BenchPaletteRows(s, size, portable::PaletteRowPath::Plain, false, false);
+        });
+        AddStage("palette/stream/" + label, [size](benchmark::State& s) {
+            BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, false);
+        });
+        AddStage("palette/cold/" + label, [size](benchmark::State& s) {
+            BenchPaletteRows(s, size, portable::PaletteRowPath::Best, false, true);
+        });
+        AddStage("palette/coldstream/" + label, [size](benchmark::State& s) {
+            BenchPaletteRows(s, size, portable::PaletteRowPath::Best, true, true);
+        });
+        AddStage("present/unscaled/" + label,
+                 [size](benchmark::State& s) { BenchPresent(s, size, false); });
+        AddStage("present/scaled/" + label,
+                 [size](benchmark::State& s) { BenchPresent(s, size, true); });
     }
     for (const char* label : {"640x480", "1600x1200"}) {
         const std::string l = label;
         AddRatio("palette rows " + l + " / copy32", "palette/best/" + l, "copy32/" + l, 1.2);
-        AddRatio("present unscaled " + l + " / copy32", "present/unscaled/" + l, "copy32/" + l, 1.25);
-        AddRatio("present scaled x2 " + l + " / copy32 of output", "present/scaled/" + l, "copy32x2/" + l, 1.25);
+        AddRatio("present unscaled " + l + " / copy32", "present/unscaled/" + l, "copy32/" + l,
+                 1.25);
+        AddRatio("present scaled x2 " + l + " / copy32 of output", "present/scaled/" + l,
+                 "copy32x2/" + l, 1.25);
     }
     for (const char* label : {"640x480", "1600x1200"}) {
         const std::string l = label;
-        AddRatio("streamed / ordinary palette rows, hot " + l, "palette/stream/" + l, "palette/best/" + l, 0);
-        AddRatio("streamed / ordinary palette rows, cold " + l, "palette/coldstream/" + l, "palette/cold/" + l, 0);
+        AddRatio("streamed / ordinary palette rows, hot " + l, "palette/stream/" + l,
+                 "palette/best/" + l, 0);
+        AddRatio("streamed / ordinary palette rows, cold " + l, "palette/coldstream/" + l,
+                 "palette/cold/" + l, 0);
     }
-    AddRatio("plain / vector palette rows 1600x1200", "palette/plain/1600x1200", "palette/best/1600x1200", 0);
+    AddRatio("plain / vector palette rows 1600x1200", "palette/plain/1600x1200",
+             "palette/best/1600x1200", 0);
     return true;
 }();
 

@@ -74,36 +74,40 @@ std::string Chart(const std::vector<Ratio>& ratios) {
     constexpr double AXIS_LOW = 0.1, AXIS_HIGH = 100;  // axis range, logarithmic
     const auto X = [&](double v) {
         const double clamped = v < AXIS_LOW ? AXIS_LOW : v > AXIS_HIGH ? AXIS_HIGH : v;
-        return CHART_LEFT + CHART_WIDTH * std::log10(clamped / AXIS_LOW) / std::log10(AXIS_HIGH / AXIS_LOW);
+        return CHART_LEFT +
+               CHART_WIDTH * std::log10(clamped / AXIS_LOW) / std::log10(AXIS_HIGH / AXIS_LOW);
     };
     const double height = CHART_TOP + ROW_HEIGHT * static_cast<double>(ratios.size()) + 40;
     std::ostringstream svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << CHART_LEFT + CHART_WIDTH + 70 << "\" height=\""
-        << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << CHART_LEFT + CHART_WIDTH + 70
+        << "\" height=\"" << height << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg << "<text x=\"10\" y=\"20\" font-size=\"14\">Time ratios (median) against their targets; black tick: "
+    svg << "<text x=\"10\" y=\"20\" font-size=\"14\">Time ratios (median) against their targets; "
+           "black tick: "
            "target, log scale</text>\n";
     for (double tick : {0.1, 0.3, 1.0, 3.0, 10.0, 30.0, 100.0}) {
-        svg << "<line x1=\"" << X(tick) << "\" y1=\"" << CHART_TOP - 8 << "\" x2=\"" << X(tick) << "\" y2=\""
-            << height - 30 << "\" stroke=\"#ddd\"/>\n";
-        svg << "<text x=\"" << X(tick) << "\" y=\"" << height - 14 << "\" text-anchor=\"middle\">" << tick
-            << "</text>\n";
+        svg << "<line x1=\"" << X(tick) << "\" y1=\"" << CHART_TOP - 8 << "\" x2=\"" << X(tick)
+            << "\" y2=\"" << height - 30 << "\" stroke=\"#ddd\"/>\n";
+        svg << "<text x=\"" << X(tick) << "\" y=\"" << height - 14 << "\" text-anchor=\"middle\">"
+            << tick << "</text>\n";
     }
     double y = CHART_TOP;
     for (const Ratio& r : ratios) {
         const bool atMost = r.limit > 0;
         const double target = atMost ? r.limit : -r.limit;
         const bool met = atMost ? r.value <= target : r.value >= target;
-        svg << "<text x=\"" << CHART_LEFT - 8 << "\" y=\"" << y + 14 << "\" text-anchor=\"end\">" << Escaped(r.label)
-            << "</text>\n";
-        svg << "<rect x=\"" << CHART_LEFT << "\" y=\"" << y + 3 << "\" width=\"" << X(r.value) - CHART_LEFT
-            << "\" height=\"" << ROW_HEIGHT - 8 << "\" fill=\"" << (met ? "#4a9d4a" : "#c84a3c") << "\"/>\n";
-        svg << "<line x1=\"" << X(target) << "\" y1=\"" << y << "\" x2=\"" << X(target) << "\" y2=\""
-            << y + ROW_HEIGHT - 2 << "\" stroke=\"black\" stroke-width=\"3\"/>\n";
+        svg << "<text x=\"" << CHART_LEFT - 8 << "\" y=\"" << y + 14 << "\" text-anchor=\"end\">"
+            << Escaped(r.label) << "</text>\n";
+        svg << "<rect x=\"" << CHART_LEFT << "\" y=\"" << y + 3 << "\" width=\""
+            << X(r.value) - CHART_LEFT << "\" height=\"" << ROW_HEIGHT - 8 << "\" fill=\""
+            << (met ? "#4a9d4a" : "#c84a3c") << "\"/>\n";
+        svg << "<line x1=\"" << X(target) << "\" y1=\"" << y << "\" x2=\"" << X(target)
+            << "\" y2=\"" << y + ROW_HEIGHT - 2 << "\" stroke=\"black\" stroke-width=\"3\"/>\n";
         char value[32];
-        std::snprintf(value, sizeof value, "%.2f %s %.2f", r.value, atMost ? "&lt;=" : "&gt;=", target);
-        svg << "<text x=\"" << X(r.value > target ? r.value : target) + 6 << "\" y=\"" << y + 14 << "\">" << value
-            << "</text>\n";
+        std::snprintf(value, sizeof value, "%.2f %s %.2f", r.value,
+                      atMost ? "&lt;=" : "&gt;=", target);
+        svg << "<text x=\"" << X(r.value > target ? r.value : target) + 6 << "\" y=\"" << y + 14
+            << "\">" << value << "</text>\n";
         y += ROW_HEIGHT;
     }
     svg << "</svg>\n";

@@ -54,19 +54,24 @@ const bool registered = [] {
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {
         const BenchSize size = SizeOf(i);
         const std::string label = SizeLabel(size.width, size.height);
-        AddStage("kindle/walk/" + label, [size](benchmark::State& s) { BenchKindle(s, size, false); });
-        AddStage("kindle/noise/" + label, [size](benchmark::State& s) { BenchKindle(s, size, true); });
+        AddStage("kindle/walk/" + label,
+                 [size](benchmark::State& s) { BenchKindle(s, size, false); });
+        AddStage("kindle/noise/" + label,
+                 [size](benchmark::State& s) { BenchKindle(s, size, true); });
         for (int32_t count : {300, MAX_PARTICLES}) {
             for (bool follow : {true, false}) {
-                AddStage("particles/" + std::to_string(count) + (follow ? "/follow/" : "/fall/") + label,
-                         [=](benchmark::State& s) { BenchParticles(s, size, count, follow); });
+                AddStage(
+                    "particles/" + std::to_string(count) + (follow ? "/follow/" : "/fall/") + label,
+                    [=](benchmark::State& s) { BenchParticles(s, size, count, follow); });
             }
         }
     }
     AddRatio("kindle walk 1600x1200 / copy8", "kindle/walk/1600x1200", "copy8/1600x1200", 0);
     AddRatio("kindle noise 1600x1200 / copy8", "kindle/noise/1600x1200", "copy8/1600x1200", 0);
-    AddRatio("particles 10000 follow 1600x1200 / copy8", "particles/10000/follow/1600x1200", "copy8/1600x1200", 0);
-    AddRatio("particles 300 follow 640x480 / copy8", "particles/300/follow/640x480", "copy8/640x480", 0);
+    AddRatio("particles 10000 follow 1600x1200 / copy8", "particles/10000/follow/1600x1200",
+             "copy8/1600x1200", 0);
+    AddRatio("particles 300 follow 640x480 / copy8", "particles/300/follow/640x480",
+             "copy8/640x480", 0);
     return true;
 }();
 

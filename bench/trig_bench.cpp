@@ -85,10 +85,18 @@ double LibCos(double x) { return std::cos(x); }
 double LibAtan2(double y, double x) { return std::atan2(y, x); }
 
 const bool registered = [] {
-    AddStage("trig/sin/ours", [](benchmark::State& s) { Run(s, [](const Inputs& in, int i) { return Sin(in.heading[i]); }); });
-    AddStage("trig/sin/libm", [](benchmark::State& s) { Run(s, [](const Inputs& in, int i) { return LibSin(in.heading[i]); }); });
-    AddStage("trig/cos/ours", [](benchmark::State& s) { Run(s, [](const Inputs& in, int i) { return Cos(in.heading[i]); }); });
-    AddStage("trig/cos/libm", [](benchmark::State& s) { Run(s, [](const Inputs& in, int i) { return LibCos(in.heading[i]); }); });
+    AddStage("trig/sin/ours", [](benchmark::State& s) {
+        Run(s, [](const Inputs& in, int i) { return Sin(in.heading[i]); });
+    });
+    AddStage("trig/sin/libm", [](benchmark::State& s) {
+        Run(s, [](const Inputs& in, int i) { return LibSin(in.heading[i]); });
+    });
+    AddStage("trig/cos/ours", [](benchmark::State& s) {
+        Run(s, [](const Inputs& in, int i) { return Cos(in.heading[i]); });
+    });
+    AddStage("trig/cos/libm", [](benchmark::State& s) {
+        Run(s, [](const Inputs& in, int i) { return LibCos(in.heading[i]); });
+    });
     AddStage("trig/atan2/ours", [](benchmark::State& s) {
         Run(s, [](const Inputs& in, int i) { return Atan2(in.vy[i], in.vx[i]); });
     });
@@ -96,19 +104,24 @@ const bool registered = [] {
         Run(s, [](const Inputs& in, int i) { return LibAtan2(in.vy[i], in.vx[i]); });
     });
     AddStage("trig/steer/ours", [](benchmark::State& s) { Run(s, SteerShaped<Sin, Cos, Atan2>); });
-    AddStage("trig/steer/libm", [](benchmark::State& s) { Run(s, SteerShaped<LibSin, LibCos, LibAtan2>); });
+    AddStage("trig/steer/libm",
+             [](benchmark::State& s) { Run(s, SteerShaped<LibSin, LibCos, LibAtan2>); });
     for (const TrigBatchPath path : {TrigBatchPath::Scalar, TrigBatchPath::Avx512}) {
         const std::string name = TrigBatchPathName(path);
-        AddStage("trig/sincos-batch/" + name, [path](benchmark::State& s) { RunBatch(s, path, false); });
-        AddStage("trig/atan2-batch/" + name, [path](benchmark::State& s) { RunBatch(s, path, true); });
+        AddStage("trig/sincos-batch/" + name,
+                 [path](benchmark::State& s) { RunBatch(s, path, false); });
+        AddStage("trig/atan2-batch/" + name,
+                 [path](benchmark::State& s) { RunBatch(s, path, true); });
     }
     // Correctly rounded, yet within 2x (2.5x for Atan2) of the C library's own functions.
     AddRatio("Sin / libm sin", "trig/sin/ours", "trig/sin/libm", 2.0);
     AddRatio("Cos / libm cos", "trig/cos/ours", "trig/cos/libm", 2.0);
     AddRatio("Atan2 / libm atan2", "trig/atan2/ours", "trig/atan2/libm", 2.5);
     // The eight-lane batches at least 3x faster per element than one scalar call each.
-    AddRatio("SinCosBatch avx512 / scalar", "trig/sincos-batch/avx512", "trig/sincos-batch/scalar", 1.0 / 3.0);
-    AddRatio("Atan2Batch avx512 / scalar", "trig/atan2-batch/avx512", "trig/atan2-batch/scalar", 1.0 / 3.0);
+    AddRatio("SinCosBatch avx512 / scalar", "trig/sincos-batch/avx512", "trig/sincos-batch/scalar",
+             1.0 / 3.0);
+    AddRatio("Atan2Batch avx512 / scalar", "trig/atan2-batch/avx512", "trig/atan2-batch/scalar",
+             1.0 / 3.0);
     AddRatio("steering arithmetic, ours / libm", "trig/steer/ours", "trig/steer/libm", 0);
     return true;
 }();

@@ -47,7 +47,8 @@ int32_t DibSurface::Create(HWND window_, int32_t width, int32_t height, int32_t 
 
     // Rows are padded to a multiple of 4 bytes. Computed in 64 bits so that no width
     // overflows; GDI refuses such a section anyway.
-    const int64_t rowBytes = (static_cast<int64_t>(depth / 8) * width + 3) & ~static_cast<int64_t>(3);
+    const int64_t rowBytes =
+        (static_cast<int64_t>(depth / 8) * width + 3) & ~static_cast<int64_t>(3);
     pitch = rowBytes > INT32_MAX ? 0 : static_cast<int32_t>(rowBytes);
 
     // DIB_PAL_COLORS with a table of zeros: every colour is entry 0 of the DC's palette,
@@ -109,18 +110,19 @@ uint8_t* DibSurface::BeginBlit() {
     return bits;
 }
 
-int32_t DibSurface::Blit(int32_t xDest, int32_t yDest, int32_t xSrc, int32_t ySrc, int32_t width, int32_t height) {
+int32_t DibSurface::Blit(int32_t xDest, int32_t yDest, int32_t xSrc, int32_t ySrc, int32_t width,
+                         int32_t height) {
     if (!bitmap) return 0;
     SelectPalette(windowDC, palette, FALSE);
     return BitBlt(windowDC, xDest, yDest, width, height, memoryDC, xSrc, ySrc, SRCCOPY);
 }
 
-int32_t DibSurface::StretchBlit(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight, int32_t xSrc,
-                                int32_t ySrc, int32_t srcWidth, int32_t srcHeight) {
+int32_t DibSurface::StretchBlit(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,
+                                int32_t xSrc, int32_t ySrc, int32_t srcWidth, int32_t srcHeight) {
     if (!bitmap) return 0;
     SelectPalette(windowDC, palette, FALSE);
-    return StretchBlt(windowDC, xDest, yDest, destWidth, destHeight, memoryDC, xSrc, ySrc, srcWidth, srcHeight,
-                      SRCCOPY);
+    return StretchBlt(windowDC, xDest, yDest, destWidth, destHeight, memoryDC, xSrc, ySrc, srcWidth,
+                      srcHeight, SRCCOPY);
 }
 
 void DibSurface::EndBlit() {

@@ -30,9 +30,10 @@ public:
 
     // The blit bracket of one presented frame: BeginBlit answers the pixels or null.
     uint8_t* BeginBlit();
-    int32_t Blit(int32_t xDest, int32_t yDest, int32_t xSrc, int32_t ySrc, int32_t width, int32_t height);
-    int32_t StretchBlit(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight, int32_t xSrc,
-                        int32_t ySrc, int32_t srcWidth, int32_t srcHeight);
+    int32_t Blit(int32_t xDest, int32_t yDest, int32_t xSrc, int32_t ySrc, int32_t width,
+                 int32_t height);
+    int32_t StretchBlit(int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,
+                        int32_t xSrc, int32_t ySrc, int32_t srcWidth, int32_t srcHeight);
     void EndBlit();
 
     // Each answers 0 (null for Bits) while there is no section.

@@ -11,10 +11,13 @@ void DisplaySurface::ReleaseSurfaces() {
 }
 
 int32_t DisplaySurface::SetFullScreenMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
-    if (directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK) return 0;
-    const DWORD w = static_cast<DWORD>(width), h = static_cast<DWORD>(height), bpp = static_cast<DWORD>(bitsPerPixel);
+    if (directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK)
+        return 0;
+    const DWORD w = static_cast<DWORD>(width), h = static_cast<DWORD>(height),
+                bpp = static_cast<DWORD>(bitsPerPixel);
     // A display without the size gets a mode of twice it; the back buffer keeps the size.
-    if (directDraw->SetDisplayMode(w, h, bpp) != DD_OK && directDraw->SetDisplayMode(2 * w, 2 * h, bpp) != DD_OK)
+    if (directDraw->SetDisplayMode(w, h, bpp) != DD_OK &&
+        directDraw->SetDisplayMode(2 * w, 2 * h, bpp) != DD_OK)
         return 0;
     // The cursor's display count goes down once on entering full-screen, so that the one
     // ShowCursor(TRUE) on leaving brings it back after any number of full-screen modes.
@@ -46,7 +49,9 @@ int32_t DisplaySurface::EnterFullScreen(int32_t w, int32_t h) {
         surfaceDesc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
         made = directDraw->CreateSurface(&surfaceDesc, &backSurface, nullptr) == DD_OK;
     }
-    if (made) made = directDraw->CreatePalette(DDPCAPS_8BIT, paletteEntries, &directDrawPalette, nullptr) == DD_OK;
+    if (made)
+        made = directDraw->CreatePalette(DDPCAPS_8BIT, paletteEntries, &directDrawPalette,
+                                         nullptr) == DD_OK;
     if (made) made = primarySurface->SetPalette(directDrawPalette) == DD_OK;
     if (made) return 1;
     // The mode, the exclusive level and the hidden cursor stay; Lock and Present fail
@@ -72,7 +77,8 @@ int32_t DisplaySurface::PresentFullScreen(int32_t stretch) {
         const LONG dy = (primaryHeight - backHeight) / 2;
         destination = RECT{dx, dy, dx + backWidth, dy + backHeight};
     }
-    const HRESULT result = primarySurface->Blt(&destination, backSurface, &source, DDBLT_WAIT, nullptr);
+    const HRESULT result =
+        primarySurface->Blt(&destination, backSurface, &source, DDBLT_WAIT, nullptr);
     if (result == DDERR_SURFACELOST) {
         primarySurface->Restore();
         backSurface->Restore();

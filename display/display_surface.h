@@ -22,8 +22,8 @@ public:
     // Registers the class `title`, opens the centred window with a client area of
     // width x height (its handle goes to *windowOut) and makes the DirectDraw object.
     // iconId 0 takes the system's application icon.
-    int32_t Create(int32_t width, int32_t height, const char* title, HINSTANCE instance, HWND* windowOut,
-                   WNDPROC windowProc, int32_t iconId);
+    int32_t Create(int32_t width, int32_t height, const char* title, HINSTANCE instance,
+                   HWND* windowOut, WNDPROC windowProc, int32_t iconId);
     // Throws the old back buffer away and enters the windowed or the exclusive full-screen
     // mode; a full-screen size the display refuses is tried at twice the size.
     int32_t SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t fullScreen);
@@ -55,7 +55,9 @@ public:
     int32_t WindowHeight() const { return windowHeight; }
     const DibSurface& Dib() const { return dib; }
     bool HasDirectDraw() const { return directDraw != nullptr; }
-    bool HasFullScreenSurfaces() const { return primarySurface && backSurface && directDrawPalette; }
+    bool HasFullScreenSurfaces() const {
+        return primarySurface && backSurface && directDrawPalette;
+    }
 
 private:
     void PlaceWindow(int32_t cw, int32_t ch);

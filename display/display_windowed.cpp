@@ -70,8 +70,8 @@ int32_t DisplaySurface::Create(int32_t width, int32_t height, const char* title,
     windowClass.hIconSm = windowClass.hIcon;
     RegisterClassExA(&windowClass);
 
-    window = CreateWindowExA(0, title, title, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr, instance,
-                             nullptr);
+    window = CreateWindowExA(0, title, title, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr,
+                             nullptr, instance, nullptr);
     if (windowOut) *windowOut = window;
     if (!window) {
         Destroy();
@@ -93,7 +93,8 @@ int32_t DisplaySurface::Create(int32_t width, int32_t height, const char* title,
     return 0;
 }
 
-int32_t DisplaySurface::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t fullScreen) {
+int32_t DisplaySurface::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel,
+                                int32_t fullScreen) {
     if (lockCount > 0 || !directDraw || !window) return 0;
     if (width <= 0 || width % 4 != 0 || height <= 0 || bitsPerPixel <= 0) return 0;
 
@@ -118,7 +119,8 @@ int32_t DisplaySurface::SetMode(int32_t width, int32_t height, int32_t bitsPerPi
     // debugger output says why.
     if (dib.Create(window, width, height, 8)) return 1;
     char line[128];
-    std::snprintf(line, sizeof line, "Cinderwick: no %d x %d back buffer could be made for the window\n",
+    std::snprintf(line, sizeof line,
+                  "Cinderwick: no %d x %d back buffer could be made for the window\n",
                   static_cast<int>(width), static_cast<int>(height));
     OutputDebugStringA(line);
     return 0;

@@ -60,8 +60,8 @@ CpuLevel MachineCpuLevel() {
 CpuLevel SetCpuCap(CpuLevel level) {
     const CpuLevel machine = MachineCpuLevel();
     if (level != CpuLevel::Best && level > machine) {
-        std::fprintf(stderr, "cpu cap %s is above what this CPU runs; using %s\n", CpuLevelName(level),
-                     CpuLevelName(machine));
+        std::fprintf(stderr, "cpu cap %s is above what this CPU runs; using %s\n",
+                     CpuLevelName(level), CpuLevelName(machine));
         level = machine;
     }
     cap.store(static_cast<int32_t>(level), std::memory_order_relaxed);
@@ -118,12 +118,14 @@ bool ApplyCpuCapOption(const char* program, int* argc, char** argv) {
     }
     CpuLevel level = CpuLevel::Best;
     if (!ParseCpuLevel(text, &level)) {
-        std::fprintf(stderr, "%s: bad CPU level '%.60s' in %s; expected scalar, sse2, avx2, avx512 or best\n", program,
-                     text, source);
+        std::fprintf(
+            stderr,
+            "%s: bad CPU level '%.60s' in %s; expected scalar, sse2, avx2, avx512 or best\n",
+            program, text, source);
         return false;
     }
     const CpuLevel cap = SetCpuCap(level);
-    std::fprintf(stderr, "%s: kernels capped at %s (this CPU runs %s)\n", program, CpuLevelName(cap),
-                 CpuLevelName(MachineCpuLevel()));
+    std::fprintf(stderr, "%s: kernels capped at %s (this CPU runs %s)\n", program,
+                 CpuLevelName(cap), CpuLevelName(MachineCpuLevel()));
     return true;
 }

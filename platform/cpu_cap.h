@@ -75,7 +75,8 @@ public:
     // Runs `path` (Best: best's) until the cap changes; the caller has checked the CPU runs it.
     void Select(Path path) {
         const uint32_t generation = CpuCapGeneration();
-        word_.store(Pack(path == Path::Best ? best_() : path, generation), std::memory_order_relaxed);
+        word_.store(Pack(path == Path::Best ? best_() : path, generation),
+                    std::memory_order_relaxed);
     }
 
 private:

@@ -65,19 +65,19 @@ private:
     void DropTemporary();
     void CloseFolder();
 
-    std::string path;        // as given
-    std::string name;        // the target's name in its folder
-    int folder = -1;         // the target's folder
+    std::string path;  // as given
+    std::string name;  // the target's name in its folder
+    int folder = -1;   // the target's folder
     int fd = -1;
-    bool ownsFd = true;      // false for a descriptor the process was given
-    int pending = -1;        // the named temporary's slot in the list signals clear
-    std::string temporary;   // its name beside the target, empty while it has none
-    bool nameless = false;   // made with O_TMPFILE
+    bool ownsFd = true;     // false for a descriptor the process was given
+    int pending = -1;       // the named temporary's slot in the list signals clear
+    std::string temporary;  // its name beside the target, empty while it has none
+    bool nameless = false;  // made with O_TMPFILE
     bool inPlace = false;
-    bool exists = false;     // the name leads to a file now
-    bool replaces = false;   // a regular file is there: what it carries comes over
+    bool exists = false;    // the name leads to a file now
+    bool replaces = false;  // a regular file is there: what it carries comes over
     Placing placing = Placing::Replace;
-    int descriptor = -1;     // the descriptor a name like /dev/stdout stands for
+    int descriptor = -1;  // the descriptor a name like /dev/stdout stands for
     int error = 0;
     const char* refusal = nullptr;
     unsigned mode = 0, owner = 0, group = 0;

@@ -35,7 +35,9 @@ bool NamedTemporaries() {
     return forcedNamed || asked;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 std::string Collapsed(const std::string& path) {
     std::string out;
@@ -55,7 +57,8 @@ int DescriptorOf(const std::string& path) {
     for (const std::string& prefix : prefixes) {
         if (!StartsWith(p, prefix)) continue;
         const std::string digits = p.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             return -1;
         return std::atoi(digits.c_str());
     }
@@ -91,9 +94,10 @@ void DropPending(int slot) {
 }
 
 // Every signal whose default is to end the process; the real-time ones are added at run time.
-constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS, SIGFPE,
-                                  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,   SIGSTKFLT,
-                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
 void RemovePendingAndEnd(int signal, siginfo_t* info, void*) {
     // The kernel raises these at the writer itself, as from this process: the write then
@@ -165,7 +169,9 @@ void CatchEndingSignals() {
     for (int s : signals) sigaddset(&handler.sa_mask, s);
     for (int s : signals) {
         struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) continue;
+        if (sigaction(s, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 ||
+            now.sa_handler != SIG_DFL)
+            continue;
         sigaction(s, &handler, nullptr);
     }
 }
@@ -218,7 +224,8 @@ bool WholeFile::Examine(const std::string& given, Placing how) {
             if (errno != ENOENT) return Fail(errno);
             return ExamineFile(resolved, nullptr);
         }
-        if (StartsWith(Collapsed(resolved), "/proc/") || !S_ISLNK(st.st_mode) || how == Placing::NewName)
+        if (StartsWith(Collapsed(resolved), "/proc/") || !S_ISLNK(st.st_mode) ||
+            how == Placing::NewName)
             return ExamineFile(resolved, &st);
         if (hop == MAX_LINK_HOPS) return Fail(ELOOP);
         char link[PATH_MAX];
@@ -226,7 +233,9 @@ bool WholeFile::Examine(const std::string& given, Placing how) {
         if (length < 0) return Fail(errno);
         const std::string next(link, static_cast<size_t>(length));
         const size_t slash = resolved.rfind('/');
-        resolved = next[0] == '/' || slash == std::string::npos ? next : resolved.substr(0, slash + 1) + next;
+        resolved = next[0] == '/' || slash == std::string::npos
+                       ? next
+                       : resolved.substr(0, slash + 1) + next;
     }
 }
 
@@ -250,7 +259,8 @@ bool WholeFile::ExamineFile(const std::string& resolved, const struct stat* st) 
     // longer name never makes a path longer than the target's own.
     const std::string folderPath = slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
     folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 && errno == EACCES) folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && errno == EACCES)
+        folder = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat fst {};
     if (folder < 0 || fstat(folder, &fst) != 0) return Fail(errno);
     if (!exists) {
@@ -258,17 +268,21 @@ bool WholeFile::ExamineFile(const std::string& resolved, const struct stat* st) 
         inode = fst.st_ino;
         return true;
     }
-    if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);  // as opening it would say
+    if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
+        return Fail(errno);  // as opening it would say
     replaces = true;
     mode = st->st_mode & 07777;
     owner = st->st_uid;
     group = st->st_gid;
     if (st->st_nlink > 1)
-        return Refuse("it has other hard links: a new file in its place would leave them the old bytes, "
-                      "and writing into it could leave it half written");
+        return Refuse(
+            "it has other hard links: a new file in its place would leave them the old bytes, "
+            "and writing into it could leave it half written");
     const uid_t me = geteuid();
     if ((fst.st_mode & S_ISVTX) != 0 && me != 0 && st->st_uid != me && fst.st_uid != me)
-        return Refuse("it is another user's file in a folder with the sticky bit, where only they may replace it");
+        return Refuse(
+            "it is another user's file in a folder with the sticky bit, where only they may "
+            "replace it");
     if (IsMountPoint(folder, name, st->st_dev, fst.st_dev))
         return Refuse("it is a mount point, where no other file can be put in its place");
     return true;
@@ -306,7 +320,8 @@ bool WholeFile::Open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (!NextTemporary()) return false;
         // 0666: the kernel takes the umask (and a folder's default ACL) off, as for any new file.
-        fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
         if (fd >= 0) return true;
         const int cause = errno;
         DropTemporary();
@@ -318,8 +333,9 @@ bool WholeFile::Open() {
 bool WholeFile::NextTemporary() {
     static unsigned serial = 0;
     char made[NAME_MAX + 1];
-    const int length = std::snprintf(made, sizeof made, ".%.*s.%ld.%u.part", static_cast<int>(TEMPORARY_STEM),
-                                     name.c_str(), static_cast<long>(getpid()), serial++);
+    const int length =
+        std::snprintf(made, sizeof made, ".%.*s.%ld.%u.part", static_cast<int>(TEMPORARY_STEM),
+                      name.c_str(), static_cast<long>(getpid()), serial++);
     temporary = std::string(made, length > 0 ? static_cast<size_t>(length) : 0);
     // Listed before it exists: a signal between the two finds nothing to remove.
     pending = AddPending(folder, temporary);
@@ -341,7 +357,8 @@ bool WholeFile::CarryOver() {
     if (fchown(fd, owner, group) != 0) errno = 0;
     if (fchmod(fd, mode) != 0) return Fail(errno);
     AttributeSource source;
-    source.fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    source.fd =
+        openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     int pathFd = -1;
     if (source.fd < 0) {
         pathFd = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -359,13 +376,15 @@ bool WholeFile::CarryOver() {
         const char* attribute = &names[at];
         const bool isAcl = std::strcmp(attribute, ACL_ATTRIBUTE) == 0;
         if (!isAcl && std::strncmp(attribute, "user.", 5) != 0) continue;
-        ok = Fetch([&](char* out, size_t size) { return source.Get(attribute, out, size); }, value) &&
+        ok = Fetch([&](char* out, size_t size) { return source.Get(attribute, out, size); },
+                   value) &&
              fsetxattr(fd, attribute, value.data(), value.size(), 0) == 0;
         acl = acl || isAcl;
     }
     // Without an ACL of its own the file takes none from its folder's default either: its
     // mode alone says who may read it, as before.
-    if (ok && !acl && fremovexattr(fd, ACL_ATTRIBUTE) != 0 && errno != ENODATA && errno != ENOTSUP) ok = false;
+    if (ok && !acl && fremovexattr(fd, ACL_ATTRIBUTE) != 0 && errno != ENODATA && errno != ENOTSUP)
+        ok = false;
     const int cause = errno;
     close(source.fd >= 0 ? source.fd : pathFd);
     return ok || Fail(cause);
@@ -385,7 +404,8 @@ bool WholeFile::Finish() {
     if (error == 0 && nameless && placing == Placing::Replace) {
         const std::string source = ProcPath(fd);
         while (error == 0 && NextTemporary()) {
-            if (linkat(AT_FDCWD, source.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+            if (linkat(AT_FDCWD, source.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
             const int cause = errno;
             DropTemporary();
             if (cause != EEXIST) Fail(cause);
@@ -410,7 +430,8 @@ bool WholeFile::Place() {
         result = linkat(AT_FDCWD, ProcPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
     } else {
         result = renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {  // a filesystem without it: a link cannot replace either
+        if (result != 0 &&
+            errno == EINVAL) {  // a filesystem without it: a link cannot replace either
             result = linkat(folder, temporary.c_str(), folder, name.c_str(), 0);
             if (result == 0) unlinkat(folder, temporary.c_str(), 0);
         }

@@ -16,16 +16,16 @@ namespace {
 // MoveFileEx's and GetFileAttributes's answers as errno values, for one way of saying why.
 int ErrnoOf(DWORD code) {
     switch (code) {
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS: return EEXIST;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION: return EACCES;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        default: return EIO;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EIO;
     }
 }
 
@@ -69,7 +69,8 @@ bool WholeFile::Open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folderPath + "." + leaf + "." + std::to_string(GetCurrentProcessId()) + "." +
                     std::to_string(serial++) + ".part";
-        fd = _open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        fd = _open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                   _S_IREAD | _S_IWRITE);
         if (fd >= 0) return true;
         const int cause = errno;
         temporary.clear();
@@ -94,7 +95,8 @@ bool WholeFile::Finish() {
 
 bool WholeFile::Place() {
     if (error != 0) return false;
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (placing == Placing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    const DWORD flags =
+        MOVEFILE_WRITE_THROUGH | (placing == Placing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExA(temporary.c_str(), name.c_str(), flags)) {
         const int cause = ErrnoOf(GetLastError());
         Discard();

@@ -35,8 +35,7 @@ void BuildPalette(int32_t scheme) {
         for (int32_t i = 0; i < 128; ++i) SetEntry(i, i, 0, i);
         for (int32_t j = 128; j < 256; ++j) SetEntry(j, j, j - 128, j);
         break;
-    default:
-        break;
+    default: break;
     }
     // An unknown scheme leaves the table as it was, and it is handed over all the same.
     screen.SetPalette(&paletteTable[0][0]);

@@ -225,7 +225,8 @@ struct NearStep {
     // Adding 1.5 * 2^52 rounds to an integer held in the low mantissa bits.
     const double shifted = std::fabs(scaled) + 0x1.8p52;
     s.j = int(Bits(shifted) & 0xFF);
-    s.dh = ar - (shifted - 0x1.8p52) * (1.0 / SINCOS_STEPS);  // exact: both are multiples of ulp(ar)
+    s.dh =
+        ar - (shifted - 0x1.8p52) * (1.0 / SINCOS_STEPS);  // exact: both are multiples of ulp(ar)
     Split(s.dh, s.dhHead, s.dhTail);
     const double z = s.dh * s.dh;
     const double cd = z * (COS_POLY[0] + z * (COS_POLY[1] + z * COS_POLY[2]));
@@ -238,7 +239,8 @@ struct NearStep {
 // sin(|r|) (entry offset 0) or cos(|r|) (offset 2) as hi + lo: A + B dh + A x + B w with
 // (A, B) = (Sa, Ca) or (Ca, -Sa). Choosing by offset rather than by branch keeps random
 // quadrants from costing mispredictions.
-[[gnu::always_inline]] inline void KernelOfStep(const NearStep& s, int offset, double& hi, double& lo) {
+[[gnu::always_inline]] inline void KernelOfStep(const NearStep& s, int offset, double& hi,
+                                                double& lo) {
     const double* T = SINCOS_TABLE[s.j] + offset;
     const double ph = T[2] * s.dh;
     const double pl = ProductError(ph, T[6], T[7], s.dhHead, s.dhTail);

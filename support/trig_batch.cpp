@@ -27,7 +27,9 @@ using namespace trig_tables;
 // The vector path needs AVX-512 F only, and the cap at avx512 or lifted.
 bool VectorsAllowed() { return CpuCapAdmits(CpuLevel::Avx512) && CpuHasAvx512F(); }
 
-TrigBatchPath BestPath() { return VectorsAllowed() ? TrigBatchPath::Avx512 : TrigBatchPath::Scalar; }
+TrigBatchPath BestPath() {
+    return VectorsAllowed() ? TrigBatchPath::Avx512 : TrigBatchPath::Scalar;
+}
 
 // The path the batches run; the steering's worker threads ask it too.
 constinit KernelChoice<TrigBatchPath> batchChoice(BestPath);
@@ -43,7 +45,8 @@ CINDER_AVX512F inline V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
 CINDER_AVX512F inline V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
 CINDER_AVX512F inline V Div(V a, V b) { return _mm512_div_pd(a, b); }
 CINDER_AVX512F inline V Abs(V a) {
-    return _mm512_castsi512_pd(_mm512_and_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
+    return _mm512_castsi512_pd(
+        _mm512_and_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
 }
 // a with its sign bit flipped where `flip` holds a sign bit: the scalar code's -v.
 CINDER_AVX512F inline V FlipSign(V a, __m512i flip) {
@@ -53,7 +56,9 @@ CINDER_AVX512F inline V Negate(V a) { return FlipSign(a, _mm512_set1_epi64(INT64
 CINDER_AVX512F inline __m512i SignBits(V a) {
     return _mm512_and_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(INT64_MIN));
 }
-CINDER_AVX512F inline M SignSet(V a) { return _mm512_cmplt_epi64_mask(_mm512_castpd_si512(a), _mm512_setzero_si512()); }
+CINDER_AVX512F inline M SignSet(V a) {
+    return _mm512_cmplt_epi64_mask(_mm512_castpd_si512(a), _mm512_setzero_si512());
+}
 // Conversions to and from eight 32-bit integers. (The masked forms, with every lane set,
 // keep GCC from warning about the undefined pass-through operand of the plain forms.)
 CINDER_AVX512F inline __m256i Truncate(V a) { return _mm512_maskz_cvttpd_epi32(0xFF, a); }
@@ -118,7 +123,8 @@ CINDER_AVX512F void AtanLanes(V num, V den, M active, M upsideDown, M left, V& h
     const __m256i i = Truncate(Add(Mul(Div(num, den), Set(ATAN_STEPS)), Set(0.5)));
     const V c = Mul(Widen(i), Set(1.0 / ATAN_STEPS));
     const V numSplit = Mul(Set(513.0), num), denSplit = Mul(Set(513.0), den);
-    const V numHead = Sub(numSplit, Sub(numSplit, num)), denHead = Sub(denSplit, Sub(denSplit, den));
+    const V numHead = Sub(numSplit, Sub(numSplit, num)),
+            denHead = Sub(denSplit, Sub(denSplit, den));
     const V numTail = Sub(num, numHead), denTail = Sub(den, denHead);
     V e;
     V nh = TwoSum(num, Negate(Mul(c, denHead)), e);
@@ -134,7 +140,8 @@ CINDER_AVX512F void AtanLanes(V num, V den, M active, M upsideDown, M left, V& h
     const V ul = Mul(remainder, inverse);
     const V z = Mul(uh, uh);
     const double* q = ATAN_POLY;
-    const V poly = Add(Set(q[0]), Mul(z, Add(Set(q[1]), Mul(z, Add(Set(q[2]), Mul(z, Set(q[3])))))));
+    const V poly =
+        Add(Set(q[0]), Mul(z, Add(Set(q[1]), Mul(z, Add(Set(q[2]), Mul(z, Set(q[3])))))));
     const V tail = Mul(Mul(uh, z), poly);
     const __m256i index = _mm256_slli_epi32(i, 1);
     const double* const table = &ATAN_TABLE[0][0];
@@ -144,8 +151,10 @@ CINDER_AVX512F void AtanLanes(V num, V den, M active, M upsideDown, M left, V& h
     const V vhi = FastTwoSum(aHi, uh, vlo);
     vlo = Add(Add(Add(aLo, vlo), Sub(ul, Mul(z, ul))), tail);
     // Row 0 as it is; otherwise pi - v, pi/2 - v or pi/2 + v.
-    const M row0 = M(~upsideDown) & M(~left), row1 = M(~upsideDown) & left, row3 = upsideDown & left;
-    const V offsetHi = Pick(row1, Set(PIO2_HI), Set(PI_HI)), offsetLo = Pick(row1, Set(PIO2_LO), Set(PI_LO));
+    const M row0 = M(~upsideDown) & M(~left), row1 = M(~upsideDown) & left,
+            row3 = upsideDown & left;
+    const V offsetHi = Pick(row1, Set(PIO2_HI), Set(PI_HI)),
+            offsetLo = Pick(row1, Set(PIO2_LO), Set(PI_LO));
     const V sign = Pick(row3, Set(-1.0), Set(1.0));
     V e2, rowLo;
     const V sh = FastTwoSum(offsetHi, Mul(sign, vhi), e2);
@@ -160,17 +169,21 @@ CINDER_AVX512F void Atan2Vector(const double* y, const double* x, double* out, i
     for (int32_t at = 0; at < count; at += 8) {
         const int32_t n = count - at < 8 ? count - at : 8;
         const M valid = M((1u << n) - 1);
-        const V vy = _mm512_maskz_loadu_pd(valid, y + at), vx = _mm512_maskz_loadu_pd(valid, x + at);
+        const V vy = _mm512_maskz_loadu_pd(valid, y + at),
+                vx = _mm512_maskz_loadu_pd(valid, x + at);
         const V ax = Abs(vx), ay = Abs(vy);
         // Both coordinates finite and nonzero; zeros, infinities and NaN go to Atan2.
         const V limit = Set(DBL_MAX), zero = Set(0.0);
-        M general = valid & _mm512_cmp_pd_mask(ax, limit, _CMP_LE_OQ) & _mm512_cmp_pd_mask(ay, limit, _CMP_LE_OQ) &
-                    _mm512_cmp_pd_mask(ax, zero, _CMP_GT_OQ) & _mm512_cmp_pd_mask(ay, zero, _CMP_GT_OQ);
+        M general = valid & _mm512_cmp_pd_mask(ax, limit, _CMP_LE_OQ) &
+                    _mm512_cmp_pd_mask(ay, limit, _CMP_LE_OQ) &
+                    _mm512_cmp_pd_mask(ax, zero, _CMP_GT_OQ) &
+                    _mm512_cmp_pd_mask(ay, zero, _CMP_GT_OQ);
         const M upsideDown = _mm512_cmp_pd_mask(ay, ax, _CMP_GT_OQ);
         const M left = SignSet(vx);
         const V num = Pick(upsideDown, ay, ax), den = Pick(upsideDown, ax, ay);
         // Right-half ratios below 2^-60 are the scalar code's exact division.
-        general &= ~(M(~upsideDown) & M(~left) & _mm512_cmp_pd_mask(num, Mul(den, Set(0x1p-60)), _CMP_LT_OQ));
+        general &= ~(M(~upsideDown) & M(~left) &
+                     _mm512_cmp_pd_mask(num, Mul(den, Set(0x1p-60)), _CMP_LT_OQ));
         V hi, lo, value;
         AtanLanes(num, den, general, upsideDown, left, hi, lo);
         general &= RoundsSurely(hi, lo, value);
@@ -193,8 +206,8 @@ CINDER_AVX512F inline V TableAt(__m256i entry, int k) {
 // scalar code reads them from the table. (Gathers cost more than arithmetic: the lanes read
 // the four entries of sin and cos and make the negations and the halves themselves, which
 // Split gives exactly as the table holds them.)
-CINDER_AVX512F inline void KernelFrom(V a, V aLo, V b, V bLo, V bHead, V bTail, V dh, V dhHead, V dhTail, V x, V w,
-                                      V& hi, V& lo) {
+CINDER_AVX512F inline void KernelFrom(V a, V aLo, V b, V bLo, V bHead, V bTail, V dh, V dhHead,
+                                      V dhTail, V x, V w, V& hi, V& lo) {
     const V ph = Mul(b, dh);
     const V pl = ProductError(ph, bHead, bTail, dhHead, dhTail);
     V e;
@@ -207,24 +220,28 @@ CINDER_AVX512F inline void KernelFrom(V a, V aLo, V b, V bLo, V bHead, V bTail, 
 // table index from `scaled` (256 r).
 CINDER_AVX512F void KernelLanes(V ar, V dl, V scaled, V& sinHi, V& sinLo, V& cosHi, V& cosLo) {
     const V shifted = Add(Abs(scaled), Set(0x1.8p52));
-    const __m256i j = _mm512_maskz_cvtepi64_epi32(0xFF, _mm512_and_epi64(_mm512_castpd_si512(shifted), _mm512_set1_epi64(0xFF)));
+    const __m256i j = _mm512_maskz_cvtepi64_epi32(
+        0xFF, _mm512_and_epi64(_mm512_castpd_si512(shifted), _mm512_set1_epi64(0xFF)));
     const V dh = Sub(ar, Mul(Sub(shifted, Set(0x1.8p52)), Set(1.0 / SINCOS_STEPS)));
     V dhHead, dhTail;
     Split(dh, dhHead, dhTail);
     const V z = Mul(dh, dh);
-    const V cd = Mul(z, Add(Set(COS_POLY[0]), Mul(z, Add(Set(COS_POLY[1]), Mul(z, Set(COS_POLY[2]))))));
-    const V sd = Mul(Mul(dh, z), Add(Set(SIN_POLY[0]), Mul(z, Add(Set(SIN_POLY[1]), Mul(z, Set(SIN_POLY[2]))))));
+    const V cd =
+        Mul(z, Add(Set(COS_POLY[0]), Mul(z, Add(Set(COS_POLY[1]), Mul(z, Set(COS_POLY[2]))))));
+    const V sd = Mul(
+        Mul(dh, z), Add(Set(SIN_POLY[0]), Mul(z, Add(Set(SIN_POLY[1]), Mul(z, Set(SIN_POLY[2]))))));
     const V x = Sub(cd, Mul(dl, dh));
     const V w = Add(Add(dl, sd), Mul(dl, cd));
     // Entry j: the sine's kernel takes (A, B) = (Sa, Ca), the cosine's (Ca, -Sa).
     const __m256i entry = _mm256_mullo_epi32(j, _mm256_set1_epi32(10));
-    const V sa = TableAt(entry, 0), saLo = TableAt(entry, 1), ca = TableAt(entry, 2), caLo = TableAt(entry, 3);
+    const V sa = TableAt(entry, 0), saLo = TableAt(entry, 1), ca = TableAt(entry, 2),
+            caLo = TableAt(entry, 3);
     V caHead, caTail, saHead, saTail;
     Split(ca, caHead, caTail);
     Split(sa, saHead, saTail);
     KernelFrom(sa, saLo, ca, caLo, caHead, caTail, dh, dhHead, dhTail, x, w, sinHi, sinLo);
-    KernelFrom(ca, caLo, Negate(sa), Negate(saLo), Negate(saHead), Negate(saTail), dh, dhHead, dhTail, x, w, cosHi,
-               cosLo);
+    KernelFrom(ca, caLo, Negate(sa), Negate(saLo), Negate(saHead), Negate(saTail), dh, dhHead,
+               dhTail, x, w, cosHi, cosLo);
 }
 
 CINDER_AVX512F void SinCosVector(const double* angle, double* sine, double* cosine, int32_t count) {
@@ -260,10 +277,12 @@ CINDER_AVX512F void SinCosVector(const double* angle, double* sine, double* cosi
         const __m512i sinFlip = _mm512_maskz_mov_epi64(second, signBit);
         const __m512i cosFlip = _mm512_maskz_mov_epi64(odd ^ second, signBit);
         V sinValue, cosValue;
-        const M sinSure = common & RoundsSurely(FlipSign(Pick(odd, sinHi, cosHi), sinFlip),
-                                                FlipSign(Pick(odd, sinLo, cosLo), sinFlip), sinValue);
-        const M cosSure = common & RoundsSurely(FlipSign(Pick(odd, cosHi, sinHi), cosFlip),
-                                                FlipSign(Pick(odd, cosLo, sinLo), cosFlip), cosValue);
+        const M sinSure =
+            common & RoundsSurely(FlipSign(Pick(odd, sinHi, cosHi), sinFlip),
+                                  FlipSign(Pick(odd, sinLo, cosLo), sinFlip), sinValue);
+        const M cosSure =
+            common & RoundsSurely(FlipSign(Pick(odd, cosHi, sinHi), cosFlip),
+                                  FlipSign(Pick(odd, cosLo, sinLo), cosFlip), cosValue);
         _mm512_mask_storeu_pd(sine + at, sinSure, FlipSign(sinValue, SignBits(a)));
         _mm512_mask_storeu_pd(cosine + at, cosSure, cosValue);
         for (unsigned rest = valid & M(~sinSure); rest != 0; rest &= rest - 1) {
@@ -298,7 +317,9 @@ void SinCosBatch(const double* angle, double* sine, double* cosine, int32_t coun
     }
 }
 
-bool TrigBatchPathSupported(TrigBatchPath path) { return path != TrigBatchPath::Avx512 || VectorsAllowed(); }
+bool TrigBatchPathSupported(TrigBatchPath path) {
+    return path != TrigBatchPath::Avx512 || VectorsAllowed();
+}
 
 int32_t SelectTrigBatchPath(TrigBatchPath path) {
     if (!TrigBatchPathSupported(path)) return 0;
@@ -310,9 +331,9 @@ TrigBatchPath CurrentTrigBatchPath() { return batchChoice.Current(); }
 
 const char* TrigBatchPathName(TrigBatchPath path) {
     switch (path) {
-        case TrigBatchPath::Best: return "best";
-        case TrigBatchPath::Scalar: return "scalar";
-        case TrigBatchPath::Avx512: return "avx512";
+    case TrigBatchPath::Best: return "best";
+    case TrigBatchPath::Scalar: return "scalar";
+    case TrigBatchPath::Avx512: return "avx512";
     }
     return "unknown";
 }

@@ -58,7 +58,8 @@ inline std::string TemporaryFolder() {
 inline int Run(const std::vector<std::string>& argv, const std::string& errorFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -80,7 +81,8 @@ struct CompiledResource {
 
 inline uint16_t Word(const std::string& bytes, size_t at) {
     if (at + 2 > bytes.size()) return 0;
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 inline uint32_t Dword(const std::string& bytes, size_t at) {
     return Word(bytes, at) | static_cast<uint32_t>(Word(bytes, at + 2)) << 16;
@@ -97,7 +99,8 @@ inline std::vector<CompiledResource> ReadCompiledResources(const std::string& by
         const uint32_t headerSize = Dword(bytes, at + 4);
         if (headerSize < 32 || at + headerSize + dataSize > bytes.size()) break;
         if (dataSize > 0 && Word(bytes, at + 8) == 0xFFFF && Word(bytes, at + 12) == 0xFFFF) {
-            resources.push_back({Word(bytes, at + 10), Word(bytes, at + 14), bytes.substr(at + headerSize, dataSize)});
+            resources.push_back({Word(bytes, at + 10), Word(bytes, at + 14),
+                                 bytes.substr(at + headerSize, dataSize)});
         }
         at += (headerSize + dataSize + 3) & ~3u;
     }

@@ -29,14 +29,17 @@ inline void OpenFullScreen(FullScreenPrimary* s, int width, int height) {
     s->width = width;
     s->height = height;
     ASSERT_EQ(DirectDrawCreate(nullptr, &s->directDraw, nullptr), DD_OK);
-    ASSERT_EQ(s->directDraw->SetCooperativeLevel(s->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(s->directDraw->SetCooperativeLevel(s->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+              DD_OK);
     ASSERT_EQ(s->directDraw->SetDisplayMode(width, height, 8), DD_OK);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof(DDSURFACEDESC);
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     ASSERT_EQ(s->directDraw->CreateSurface(&desc, &s->primary, nullptr), DD_OK);
-    ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries, &s->palette, nullptr), DD_OK);
+    ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries, &s->palette,
+                                           nullptr),
+              DD_OK);
     ASSERT_EQ(s->primary->SetPalette(s->palette), DD_OK);
     s->picture.assign(static_cast<size_t>(width) * height, 0);
 }
@@ -60,7 +63,8 @@ inline void ShowPicture(FullScreenPrimary* s) {
     ASSERT_EQ(s->primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
     auto* bits = static_cast<uint8_t*>(desc.lpSurface);
     for (int y = 0; y < s->height; ++y)
-        std::memcpy(bits + static_cast<size_t>(y) * desc.lPitch, s->picture.data() + static_cast<size_t>(y) * s->width,
+        std::memcpy(bits + static_cast<size_t>(y) * desc.lPitch,
+                    s->picture.data() + static_cast<size_t>(y) * s->width,
                     static_cast<size_t>(s->width));
     ASSERT_EQ(s->primary->Unlock(nullptr), DD_OK);
 }
@@ -77,19 +81,23 @@ inline std::vector<uint32_t> ExpectedDisplay(const FullScreenPrimary& s, int64_t
             const int64_t sx = ((x - px) * 2 + 1) * s.width / (2 * pw);
             const int64_t sy = ((y - py) * 2 + 1) * s.height / (2 * ph);
             const PALETTEENTRY& e = s.entries[s.picture[static_cast<size_t>(sy * s.width + sx)]];
-            display[static_cast<size_t>(y * w + x)] = (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+            display[static_cast<size_t>(y * w + x)] =
+                (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
         }
     return display;
 }
 
 // The pixels of shown that differ from expected, the first three of them reported.
-inline int CountWrongPixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected, int64_t w) {
+inline int CountWrongPixels(const std::vector<uint32_t>& shown,
+                            const std::vector<uint32_t>& expected, int64_t w) {
     int wrong = 0;
     for (size_t i = 0; i < expected.size() && i < shown.size(); ++i)
         if (shown[i] != expected[i] && ++wrong <= 3)
-            ADD_FAILURE() << "at " << static_cast<int64_t>(i) % w << "," << static_cast<int64_t>(i) / w << ": "
-                          << std::hex << shown[i] << " instead of " << expected[i];
-    if (shown.size() != expected.size()) ADD_FAILURE() << shown.size() << " pixels shown, " << expected.size() << " expected";
+            ADD_FAILURE() << "at " << static_cast<int64_t>(i) % w << ","
+                          << static_cast<int64_t>(i) / w << ": " << std::hex << shown[i]
+                          << " instead of " << expected[i];
+    if (shown.size() != expected.size())
+        ADD_FAILURE() << shown.size() << " pixels shown, " << expected.size() << " expected";
     return wrong;
 }
 

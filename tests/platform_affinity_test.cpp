@@ -53,7 +53,9 @@ TEST_F(AffinityTest, MaskIsTheAffinitySet) {
     DWORD_PTR process = 0, system = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
     const int32_t width = static_cast<int32_t>(8 * sizeof(DWORD_PTR));
-    const int32_t expected = static_cast<int32_t>(allowed_.size()) < width ? static_cast<int32_t>(allowed_.size()) : width;
+    const int32_t expected = static_cast<int32_t>(allowed_.size()) < width
+                                 ? static_cast<int32_t>(allowed_.size())
+                                 : width;
     EXPECT_EQ(Bits(process), expected);
     EXPECT_EQ(process & system, process);
     if (allowed_.back() < width) {
@@ -67,7 +69,8 @@ TEST_F(AffinityTest, MaskFollowsANarrowedAffinity) {
     std::vector<int32_t> narrow{allowed_[0]};
     if (allowed_.size() > 1) narrow.push_back(allowed_.back());
     for (size_t count = 1; count <= narrow.size(); ++count) {
-        const std::vector<int32_t> cpus(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(count));
+        const std::vector<int32_t> cpus(narrow.begin(),
+                                        narrow.begin() + static_cast<std::ptrdiff_t>(count));
         SCOPED_TRACE("cpus " + std::to_string(count));
         Narrow(cpus);
         DWORD_PTR process = 0, system = 0;
@@ -90,7 +93,9 @@ TEST_F(AffinityTest, MaskFollowsANarrowedAffinity) {
     ASSERT_EQ(sched_setaffinity(0, sizeof saved_, &saved_), 0);
     DWORD_PTR process = 0, system = 0;
     ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
-    EXPECT_EQ(Bits(process), static_cast<int32_t>(allowed_.size()) < width ? static_cast<int32_t>(allowed_.size()) : width);
+    EXPECT_EQ(Bits(process), static_cast<int32_t>(allowed_.size()) < width
+                                 ? static_cast<int32_t>(allowed_.size())
+                                 : width);
 }
 
 }  // namespace

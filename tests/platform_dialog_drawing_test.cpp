@@ -36,7 +36,8 @@ protected:
     int64_t Loop() {
         const int64_t before = portable::DialogDrawCount();
         MSG msg;
-        for (int guard = 0; guard < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+        for (int guard = 0; guard < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+             ++guard) {
             if (msg.message == WM_QUIT) continue;
             if (!IsDialogMessageA(dialog, &msg)) {
                 TranslateMessage(&msg);
@@ -67,7 +68,8 @@ TEST_F(DialogDrawing, ABurstOfTypedKeysCostsOneDraw) {
         const char* what;
         int keys;
     };
-    for (const Case& c : {Case{"one key", 1}, Case{"ten keys", 10}, Case{"two thousand keys", 2000}}) {
+    for (const Case& c :
+         {Case{"one key", 1}, Case{"ten keys", 10}, Case{"two thousand keys", 2000}}) {
         for (int i = 0; i < c.keys; ++i) {
             PostMessageA(field, WM_KEYDOWN, '7', 1);
             PostMessageA(field, WM_KEYUP, '7', static_cast<LPARAM>(0xC0000001u));
@@ -92,7 +94,8 @@ TEST_F(DialogDrawing, ABurstOfTypedKeysCostsOneDraw) {
         }
     }
     EXPECT_EQ(Loop(), 1) << "five hundred key events";
-    EXPECT_EQ(GetDlgItemInt(dialog, IDC_PARTICLES, nullptr, FALSE), 0u) << "a number beyond 32 bits reads as 0";
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_PARTICLES, nullptr, FALSE), 0u)
+        << "a number beyond 32 bits reads as 0";
     GetDlgItemTextA(dialog, IDC_PARTICLES, text, sizeof text);
     EXPECT_EQ(std::string(text), "333333333333333");
 }
@@ -117,10 +120,12 @@ TEST_F(DialogDrawing, OnlyAChangeOrAnExposeDrawsTheDialog) {
         {"a check box is set", [this] { CheckDlgButton(dialog, IDC_GRAVITY, BST_CHECKED); }, 1},
         {"a field's text is set", [this] { SetDlgItemTextA(dialog, IDC_PARTICLES, "123"); }, 1},
         {"the dialog is exposed", [this] { PushWindowEvent(dialog, SDL_WINDOWEVENT_EXPOSED); }, 1},
-        {"only the main window is exposed", [this] { PushWindowEvent(owner, SDL_WINDOWEVENT_EXPOSED); }, 0},
+        {"only the main window is exposed",
+         [this] { PushWindowEvent(owner, SDL_WINDOWEVENT_EXPOSED); }, 0},
         {"fifty changes between two frames",
          [this] {
-             for (int i = 0; i < 50; ++i) CheckDlgButton(dialog, IDC_GRAVITY, i % 2 ? BST_CHECKED : BST_UNCHECKED);
+             for (int i = 0; i < 50; ++i)
+                 CheckDlgButton(dialog, IDC_GRAVITY, i % 2 ? BST_CHECKED : BST_UNCHECKED);
          },
          1},
     };

@@ -65,7 +65,9 @@ TEST(ProgramIcon, ThreeImagesOfTheRightSizesAndColours) {
         for (int y = 0; y < want.size; ++y) {
             for (int x = 0; x < want.size; ++x) {
                 const bool transparent =
-                    (static_cast<uint8_t>(icon[mask + y * RowBytes(want.size, 1) + x / 8]) >> (7 - x % 8)) & 1;
+                    (static_cast<uint8_t>(icon[mask + y * RowBytes(want.size, 1) + x / 8]) >>
+                     (7 - x % 8)) &
+                    1;
                 const uint8_t byte = static_cast<uint8_t>(
                     icon[pixels + y * RowBytes(want.size, want.bitCount) + x * want.bitCount / 8]);
                 const int index = want.bitCount == 8 ? byte : (x % 2 == 0 ? byte >> 4 : byte & 15);
@@ -88,8 +90,10 @@ TEST(ProgramIcon, ThreeImagesOfTheRightSizesAndColours) {
 TEST(ProgramIcon, CommittedFileIsWhatTheGeneratorWrites) {
     const std::string icon = dialog_test::ReadFile(ICON_PATH);
     const std::vector<uint8_t> generated = BuildProgramIcon();
-    ASSERT_EQ(icon.size(), generated.size()) << "run make_icon app/cinderwick.ico after changing the artwork";
-    EXPECT_TRUE(std::equal(generated.begin(), generated.end(), reinterpret_cast<const uint8_t*>(icon.data())));
+    ASSERT_EQ(icon.size(), generated.size())
+        << "run make_icon app/cinderwick.ico after changing the artwork";
+    EXPECT_TRUE(std::equal(generated.begin(), generated.end(),
+                           reinterpret_cast<const uint8_t*>(icon.data())));
 }
 
 TEST(ProgramIcon, PortableResourceHoldsTheFile) {
@@ -103,11 +107,14 @@ TEST(ProgramIcon, PortableResourceHoldsTheFile) {
 
 // windres splits the file into one icon resource per image and a group that lists them.
 TEST(ProgramIcon, WindresMakesAGroupOfThreeImages) {
-    ASSERT_STRNE(CINDER_WINDRES, "") << "i686-w64-mingw32-windres is needed (tools/install-deps.sh windows)";
+    ASSERT_STRNE(CINDER_WINDRES, "")
+        << "i686-w64-mingw32-windres is needed (tools/install-deps.sh windows)";
     const std::string folder = dialog_test::TemporaryFolder();
     const std::string res = folder + "/cinderwick.res";
     const std::string errors = folder + "/windres.txt";
-    ASSERT_EQ(dialog_test::Run({CINDER_WINDRES, CINDER_SOURCE_DIR "/app/cinderwick.rc", "-O", "res", "-o", res}, errors),
+    ASSERT_EQ(dialog_test::Run(
+                  {CINDER_WINDRES, CINDER_SOURCE_DIR "/app/cinderwick.rc", "-O", "res", "-o", res},
+                  errors),
               0)
         << dialog_test::ReadFile(errors);
     const auto resources = dialog_test::ReadCompiledResources(dialog_test::ReadFile(res));
@@ -125,7 +132,8 @@ TEST(ProgramIcon, WindresMakesAGroupOfThreeImages) {
         EXPECT_EQ(static_cast<uint8_t>(group->data[entry + 2]), WANTED[i].colors);
         EXPECT_EQ(Word(group->data, entry + 6), WANTED[i].bitCount);
         const uint16_t number = Word(group->data, entry + 12);
-        const std::string image = icon.substr(Dword(icon, 6 + 16 * i + 12), Dword(icon, 6 + 16 * i + 8));
+        const std::string image =
+            icon.substr(Dword(icon, 6 + 16 * i + 12), Dword(icon, 6 + 16 * i + 8));
         bool found = false;
         for (const auto& resource : resources) {
             if (resource.type == 3 && resource.name == number) found = resource.data == image;

@@ -14,7 +14,8 @@ namespace {
 
 using portable::DialogModel;
 
-constexpr int32_t VK_TAB_KEY = 0x09, VK_RETURN_KEY = 0x0D, VK_ESCAPE_KEY = 0x1B, VK_SPACE_KEY = 0x20;
+constexpr int32_t VK_TAB_KEY = 0x09, VK_RETURN_KEY = 0x0D, VK_ESCAPE_KEY = 0x1B,
+                  VK_SPACE_KEY = 0x20;
 constexpr int32_t VK_HOME_KEY = 0x24, VK_LEFT_KEY = 0x25, VK_UP_KEY = 0x26, VK_DOWN_KEY = 0x28;
 constexpr int32_t VK_DELETE_KEY = 0x2E, VK_F4_KEY = 0x73;
 
@@ -63,7 +64,9 @@ protected:
     void FillList(int32_t id, int32_t rows) {
         for (int32_t row = 0; row < rows; ++row) {
             const std::string label = "row " + std::to_string(row);
-            EXPECT_EQ(model->Send(At(id), CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(label.c_str())), row);
+            EXPECT_EQ(
+                model->Send(At(id), CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(label.c_str())),
+                row);
         }
     }
 
@@ -75,15 +78,16 @@ protected:
 TEST_F(ControlDialogModel, TypingDigitsNotifiesEveryChangeAndReadsBackEachValue) {
     std::vector<uint32_t> seen;
     onNote = [&](int32_t id, uint16_t code) {
-        if (id == IDC_PARTICLES && code == EN_CHANGE) seen.push_back(model->GetInt(At(IDC_PARTICLES), nullptr, false));
+        if (id == IDC_PARTICLES && code == EN_CHANGE)
+            seen.push_back(model->GetInt(At(IDC_PARTICLES), nullptr, false));
     };
     model->Click(At(IDC_PARTICLES), 0);
     Type("250");
     EXPECT_EQ(seen, (std::vector<uint32_t>{2, 25, 250}));
-    const std::vector<Note> expected = {
-        {IDC_PARTICLES, EN_SETFOCUS}, {IDC_PARTICLES, EN_UPDATE}, {IDC_PARTICLES, EN_CHANGE},
-        {IDC_PARTICLES, EN_UPDATE},   {IDC_PARTICLES, EN_CHANGE}, {IDC_PARTICLES, EN_UPDATE},
-        {IDC_PARTICLES, EN_CHANGE}};
+    const std::vector<Note> expected = {{IDC_PARTICLES, EN_SETFOCUS}, {IDC_PARTICLES, EN_UPDATE},
+                                        {IDC_PARTICLES, EN_CHANGE},   {IDC_PARTICLES, EN_UPDATE},
+                                        {IDC_PARTICLES, EN_CHANGE},   {IDC_PARTICLES, EN_UPDATE},
+                                        {IDC_PARTICLES, EN_CHANGE}};
     EXPECT_EQ(notes, expected);
 }
 
@@ -159,7 +163,8 @@ TEST_F(ControlDialogModel, GetDlgItemIntReadsLikeWindows) {
     for (const IntCase& c : cases) {
         model->SetText(At(IDC_PARTICLES), c.text);
         int32_t translated = -1;
-        EXPECT_EQ(model->GetInt(At(IDC_PARTICLES), &translated, c.isSigned), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(model->GetInt(At(IDC_PARTICLES), &translated, c.isSigned), c.value)
+            << '"' << c.text << '"';
         EXPECT_EQ(translated, c.translated) << '"' << c.text << '"';
     }
 }
@@ -172,8 +177,10 @@ TEST_F(ControlDialogModel, SetDlgItemIntWritesDecimalAndNotifiesEvenWhenUnchange
     notes.clear();
     model->SetInt(At(IDC_PARTICLES), 3000, false);
     model->SetInt(At(IDC_PARTICLES), 3000, false);
-    const std::vector<Note> twice = {{IDC_PARTICLES, EN_UPDATE}, {IDC_PARTICLES, EN_CHANGE},
-                                     {IDC_PARTICLES, EN_UPDATE}, {IDC_PARTICLES, EN_CHANGE}};
+    const std::vector<Note> twice = {{IDC_PARTICLES, EN_UPDATE},
+                                     {IDC_PARTICLES, EN_CHANGE},
+                                     {IDC_PARTICLES, EN_UPDATE},
+                                     {IDC_PARTICLES, EN_CHANGE}};
     EXPECT_EQ(notes, twice);
 }
 
@@ -228,10 +235,12 @@ TEST_F(ControlDialogModel, ClosingTheListAlwaysSendsCloseUpWithTheSelectionInPla
     model->CloseList(list, -1);  // dismissed
 
     const std::vector<Note> expected = {
-        {IDC_COLOR_SCHEME, CBN_SETFOCUS}, {IDC_COLOR_SCHEME, CBN_DROPDOWN},  {IDC_COLOR_SCHEME, CBN_SELENDOK},
-        {IDC_COLOR_SCHEME, CBN_CLOSEUP},  {IDC_COLOR_SCHEME, CBN_DROPDOWN},  {IDC_COLOR_SCHEME, CBN_SELCHANGE},
-        {IDC_COLOR_SCHEME, CBN_SELENDOK}, {IDC_COLOR_SCHEME, CBN_CLOSEUP},   {IDC_COLOR_SCHEME, CBN_DROPDOWN},
-        {IDC_COLOR_SCHEME, CBN_SELENDCANCEL}, {IDC_COLOR_SCHEME, CBN_CLOSEUP}};
+        {IDC_COLOR_SCHEME, CBN_SETFOCUS}, {IDC_COLOR_SCHEME, CBN_DROPDOWN},
+        {IDC_COLOR_SCHEME, CBN_SELENDOK}, {IDC_COLOR_SCHEME, CBN_CLOSEUP},
+        {IDC_COLOR_SCHEME, CBN_DROPDOWN}, {IDC_COLOR_SCHEME, CBN_SELCHANGE},
+        {IDC_COLOR_SCHEME, CBN_SELENDOK}, {IDC_COLOR_SCHEME, CBN_CLOSEUP},
+        {IDC_COLOR_SCHEME, CBN_DROPDOWN}, {IDC_COLOR_SCHEME, CBN_SELENDCANCEL},
+        {IDC_COLOR_SCHEME, CBN_CLOSEUP}};
     EXPECT_EQ(notes, expected);
     EXPECT_EQ(selectionAtCloseUp, (std::vector<intptr_t>{0, 2, 2}));
 }
@@ -254,8 +263,10 @@ TEST_F(ControlDialogModel, ArrowKeysOnAClosedListChangeTheSelectionWithoutClosin
     EXPECT_FALSE(model->DialogKey(VK_RETURN_KEY, false)) << "an open list takes Enter itself";
     model->KeyDown(VK_RETURN_KEY, false);
     EXPECT_EQ(model->Send(list, CB_GETCURSEL, 0, 0), 3);
-    const std::vector<Note> expected = {{IDC_RESOLUTION, CBN_DROPDOWN}, {IDC_RESOLUTION, CBN_SELCHANGE},
-                                        {IDC_RESOLUTION, CBN_SELENDOK}, {IDC_RESOLUTION, CBN_CLOSEUP}};
+    const std::vector<Note> expected = {{IDC_RESOLUTION, CBN_DROPDOWN},
+                                        {IDC_RESOLUTION, CBN_SELCHANGE},
+                                        {IDC_RESOLUTION, CBN_SELENDOK},
+                                        {IDC_RESOLUTION, CBN_CLOSEUP}};
     EXPECT_EQ(notes, expected);
 }
 
@@ -264,8 +275,10 @@ TEST_F(ControlDialogModel, LeavingAnOpenListAbandonsItBeforeTheFocusMoves) {
     model->Click(At(IDC_RESOLUTION));
     notes.clear();
     model->Click(At(IDC_PARTICLES), 0);
-    const std::vector<Note> expected = {{IDC_RESOLUTION, CBN_SELENDCANCEL}, {IDC_RESOLUTION, CBN_CLOSEUP},
-                                        {IDC_RESOLUTION, CBN_KILLFOCUS}, {IDC_PARTICLES, EN_SETFOCUS}};
+    const std::vector<Note> expected = {{IDC_RESOLUTION, CBN_SELENDCANCEL},
+                                        {IDC_RESOLUTION, CBN_CLOSEUP},
+                                        {IDC_RESOLUTION, CBN_KILLFOCUS},
+                                        {IDC_PARTICLES, EN_SETFOCUS}};
     EXPECT_EQ(notes, expected);
 }
 
@@ -273,7 +286,8 @@ TEST_F(ControlDialogModel, AutoCheckBoxesToggleBeforeTheyNotify) {
     const int32_t box = At(IDC_GRAVITY);
     std::vector<intptr_t> stateAtClick;
     onNote = [&](int32_t id, uint16_t code) {
-        if (id == IDC_GRAVITY && code == BN_CLICKED) stateAtClick.push_back(model->Send(box, BM_GETCHECK, 0, 0));
+        if (id == IDC_GRAVITY && code == BN_CLICKED)
+            stateAtClick.push_back(model->Send(box, BM_GETCHECK, 0, 0));
     };
     model->Send(box, BM_SETCHECK, BST_CHECKED, 0);
     model->Click(box);
@@ -294,7 +308,8 @@ TEST_F(ControlDialogModel, SetCheckClipsToWhatTheBoxShowsAndNeverNotifies) {
         model->Send(box, BM_SETCHECK, states[i], 0);
         EXPECT_EQ(model->Send(box, BM_GETCHECK, 0, 0), read[i]) << "BM_SETCHECK " << states[i];
     }
-    EXPECT_EQ(model->Send(At(IDC_AUTHOR), BM_GETCHECK, 0, 0), 0) << "a push button is never checked";
+    EXPECT_EQ(model->Send(At(IDC_AUTHOR), BM_GETCHECK, 0, 0), 0)
+        << "a push button is never checked";
     EXPECT_TRUE(notes.empty());
 }
 
@@ -308,9 +323,10 @@ TEST_F(ControlDialogModel, PushButtonsNotifyAndStaticsIgnoreClicks) {
 }
 
 TEST_F(ControlDialogModel, TabVisitsTheTabStopsInTemplateOrderBothWays) {
-    const std::vector<int32_t> order = {IDC_RESOLUTION,   IDC_FULLSCREEN,  IDC_COLOR_SCHEME,  IDC_GRAVITY,
-                                        IDC_FOLLOW_LEADER, IDC_MULTI_LEADERS, IDC_PERLIN_FIRE, IDC_PARTICLES,
-                                        IDC_AUTHOR,       IDC_MAKER,       IDC_RANDOM_EVENTS};
+    const std::vector<int32_t> order = {IDC_RESOLUTION,  IDC_FULLSCREEN,    IDC_COLOR_SCHEME,
+                                        IDC_GRAVITY,     IDC_FOLLOW_LEADER, IDC_MULTI_LEADERS,
+                                        IDC_PERLIN_FIRE, IDC_PARTICLES,     IDC_AUTHOR,
+                                        IDC_MAKER,       IDC_RANDOM_EVENTS};
     EXPECT_EQ(model->Control(model->FirstTabStop()).id, IDC_RESOLUTION);
     model->SetFocus(model->FirstTabStop());
     std::vector<int32_t> forward;
@@ -339,8 +355,10 @@ TEST_F(ControlDialogModel, TabbingIntoTheFieldSelectsItsTextAndLeavingItKillsFoc
     Type("5");  // replaces the selected "3000"
     EXPECT_EQ(Text(IDC_PARTICLES), "5");
     model->DialogKey(VK_TAB_KEY, false);
-    const std::vector<Note> expected = {{IDC_PARTICLES, EN_SETFOCUS}, {IDC_PARTICLES, EN_UPDATE},
-                                        {IDC_PARTICLES, EN_CHANGE}, {IDC_PARTICLES, EN_KILLFOCUS}};
+    const std::vector<Note> expected = {{IDC_PARTICLES, EN_SETFOCUS},
+                                        {IDC_PARTICLES, EN_UPDATE},
+                                        {IDC_PARTICLES, EN_CHANGE},
+                                        {IDC_PARTICLES, EN_KILLFOCUS}};
     EXPECT_EQ(notes, expected);
     EXPECT_EQ(model->Control(model->Focus()).id, IDC_AUTHOR);
 }
@@ -351,19 +369,22 @@ TEST_F(ControlDialogModel, EscapeAndEnterSendTheDialogCommands) {
     EXPECT_TRUE(model->DialogKey(VK_RETURN_KEY, false));  // no default button: IDOK
     model->SetFocus(At(IDC_MAKER));
     EXPECT_TRUE(model->DialogKey(VK_RETURN_KEY, false));  // the focused push button
-    EXPECT_EQ(notes, (std::vector<Note>{{IDCANCEL, BN_CLICKED}, {IDOK, BN_CLICKED}, {IDC_MAKER, BN_CLICKED}}));
+    EXPECT_EQ(notes, (std::vector<Note>{
+                         {IDCANCEL, BN_CLICKED}, {IDOK, BN_CLICKED}, {IDC_MAKER, BN_CLICKED}}));
 
     FillList(IDC_RESOLUTION, 2);
     model->Click(At(IDC_RESOLUTION));
     notes.clear();
     EXPECT_FALSE(model->DialogKey(VK_ESCAPE_KEY, false)) << "an open list takes Escape itself";
     model->KeyDown(VK_ESCAPE_KEY, false);
-    EXPECT_EQ(notes, (std::vector<Note>{{IDC_RESOLUTION, CBN_SELENDCANCEL}, {IDC_RESOLUTION, CBN_CLOSEUP}}));
+    EXPECT_EQ(notes, (std::vector<Note>{{IDC_RESOLUTION, CBN_SELENDCANCEL},
+                                        {IDC_RESOLUTION, CBN_CLOSEUP}}));
 }
 
 TEST_F(ControlDialogModel, ArrowKeysMoveAmongTheControlsOfAGroupOnly) {
     model->SetFocus(At(IDC_GRAVITY));
-    const std::vector<int32_t> expected = {IDC_FOLLOW_LEADER, IDC_MULTI_LEADERS, IDC_PERLIN_FIRE, IDC_GRAVITY};
+    const std::vector<int32_t> expected = {IDC_FOLLOW_LEADER, IDC_MULTI_LEADERS, IDC_PERLIN_FIRE,
+                                           IDC_GRAVITY};
     std::vector<int32_t> visited;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(model->DialogKey(VK_DOWN_KEY, false));

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int32_t DIALOG_WIDTH = 351;   // the control dialog: 234 x 130 dialog units
+constexpr int32_t DIALOG_WIDTH = 351;  // the control dialog: 234 x 130 dialog units
 constexpr int32_t DIALOG_HEIGHT = 211;
 
 struct Placement {
     const char* what;
     int32_t screenWidth, screenHeight;
     portable::PixelRect owner;
-    int32_t x, y;  // where the dialog goes, worked out by hand
+    int32_t x, y;       // where the dialog goes, worked out by hand
     int32_t panel = 0;  // the height of a panel along the screen's top, outside the work area
 };
 
@@ -27,19 +27,31 @@ const Placement PLACEMENTS[] = {
     {"right too narrow: the left", 1280, 1024, {600, 100, 640, 480}, 241, 100},
     {"neither side: below", 1280, 1024, {320, 272, 640, 480}, 320, 760},
     {"nothing below either: above", 1280, 800, {320, 300, 640, 480}, 320, 81},
-    {"no room anywhere: on the screen, by the right edge", 1280, 1024, {240, 150, 800, 700}, 929, 150},
+    {"no room anywhere: on the screen, by the right edge",
+     1280,
+     1024,
+     {240, 150, 800, 700},
+     929,
+     150},
     {"an owner larger than the screen", 1280, 1024, {0, 0, 1600, 1200}, 929, 0},
     {"a screen smaller than the dialog", 320, 200, {0, 0, 320, 200}, 0, 0},
     {"touching the screen's edge exactly", 1000, 600, {0, 0, 641, 600}, 649, 0},
     {"no side with the gap: below, touching", 1280, 1024, {240, 212, 800, 600}, 240, 812},
-    {"above would be under the panel: in the work area", 1280, 1024, {320, 300, 640, 520}, 929, 300, 100},
+    {"above would be under the panel: in the work area",
+     1280,
+     1024,
+     {320, 300, 640, 520},
+     929,
+     300,
+     100},
     {"the same without the panel: above", 1280, 1024, {320, 300, 640, 520}, 320, 81},
 };
 
 TEST(PlaceBeside, RightElseLeftBelowAboveElseOnTheScreen) {
     for (const Placement& p : PLACEMENTS) {
-        const portable::PixelRect spot = portable::PlaceBeside(p.owner, DIALOG_WIDTH, DIALOG_HEIGHT,
-                                                               {0, p.panel, p.screenWidth, p.screenHeight - p.panel});
+        const portable::PixelRect spot =
+            portable::PlaceBeside(p.owner, DIALOG_WIDTH, DIALOG_HEIGHT,
+                                  {0, p.panel, p.screenWidth, p.screenHeight - p.panel});
         EXPECT_EQ(spot.x, p.x) << p.what;
         EXPECT_EQ(spot.y, p.y) << p.what;
         EXPECT_EQ(spot.width, DIALOG_WIDTH) << p.what;
@@ -64,7 +76,8 @@ protected:
     }
     void Open(const Placement& p) {
         portable::PretendDesktopSize(p.screenWidth, p.screenHeight);
-        owner = dialog_owner::MakeOwner("PlacementTestOwner", p.owner.x, p.owner.y, p.owner.width, p.owner.height);
+        owner = dialog_owner::MakeOwner("PlacementTestOwner", p.owner.x, p.owner.y, p.owner.width,
+                                        p.owner.height);
         ASSERT_NE(owner, nullptr);
         dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, QuietProc, 0);
         ASSERT_NE(dialog, nullptr);

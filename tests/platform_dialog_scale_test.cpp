@@ -30,7 +30,8 @@ TEST(ScreenDpi, ReadFromTheDesktopsResources) {
         {"Xft.dpi:\n", 0},
         {"XXft.dpi:\t192\n", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(portable::DpiFromResources(c.resources), c.dpi) << '"' << c.resources << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(portable::DpiFromResources(c.resources), c.dpi) << '"' << c.resources << '"';
     EXPECT_EQ(portable::DpiFromResources(nullptr), 0);
 }
 
@@ -41,15 +42,19 @@ TEST(ScreenDpi, ScaleIsQuartersOfChosenAndWholeStepsOfMeasuredDpi) {
         int32_t quarters;
     };
     const Case cases[] = {
-        {96, true, 4},   {120, true, 5},   {144, true, 6},   {192, true, 8},  {288, true, 12},
-        {0, true, 4},    {72, true, 4},    {100, true, 4},   {1000, true, 16},
-        {96, false, 4},  {110, false, 4},  {150, false, 4},  {192, false, 8}, {200, false, 8},
-        {288, false, 12}, {5000, false, 16},
+        {96, true, 4},    {120, true, 5},  {144, true, 6},   {192, true, 8},
+        {288, true, 12},  {0, true, 4},    {72, true, 4},    {100, true, 4},
+        {1000, true, 16}, {96, false, 4},  {110, false, 4},  {150, false, 4},
+        {192, false, 8},  {200, false, 8}, {288, false, 12}, {5000, false, 16},
     };
-    for (const Case& c : cases) EXPECT_EQ(portable::ScaleForDpi(c.dpi, c.chosen), c.quarters) << c.dpi << (c.chosen ? " chosen" : " measured");
+    for (const Case& c : cases)
+        EXPECT_EQ(portable::ScaleForDpi(c.dpi, c.chosen), c.quarters)
+            << c.dpi << (c.chosen ? " chosen" : " measured");
 }
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
 
 class ScaledDialog : public ::testing::Test {
 protected:
@@ -70,7 +75,8 @@ protected:
     Look Open(int32_t dpi) {
         Look look;
         portable::PretendScreenDpi(dpi);
-        HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, QuietProc, 0);
+        HWND dialog =
+            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, QuietProc, 0);
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return look;
         RECT outer{};

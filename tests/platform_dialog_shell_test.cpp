@@ -34,7 +34,9 @@ TEST_F(ShellOpen, RefusesWhatCannotBeOpened) {
     portable::SetShellOpener("touch", true);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", nullptr, nullptr, nullptr, SW_HIDE)), 2);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, SW_HIDE)), 2);
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", "mailto:team@cinderwick.example.org", nullptr, nullptr, 0)), 31);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", "mailto:team@cinderwick.example.org", nullptr,
+                                 nullptr, 0)),
+              31);
 }
 
 TEST_F(ShellOpen, AMissingOpenerIsReportedOnStandardError) {
@@ -43,10 +45,12 @@ TEST_F(ShellOpen, AMissingOpenerIsReportedOnStandardError) {
     for (const char* opener : {"/nonexistent/opener", "cinderwick-no-such-opener"}) {
         portable::SetShellOpener(opener, true);
         ::testing::internal::CaptureStderr();
-        const intptr_t code = Code(ShellExecuteA(nullptr, "open", "https://www.cinderwick.example.org/", nullptr, nullptr, 0));
+        const intptr_t code = Code(ShellExecuteA(
+            nullptr, "open", "https://www.cinderwick.example.org/", nullptr, nullptr, 0));
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 31) << opener;
-        EXPECT_NE(said.find("cannot open https://www.cinderwick.example.org/"), std::string::npos) << said;
+        EXPECT_NE(said.find("cannot open https://www.cinderwick.example.org/"), std::string::npos)
+            << said;
         EXPECT_NE(said.find(opener), std::string::npos) << said;
         EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
     }

@@ -119,12 +119,15 @@ void NameOrOrdinal(const std::string& data, size_t* at, uint16_t* ordinal, std::
 // The resource compiler of the Windows build and the portable build's generator must read
 // the script alike: compile it with windres and compare every field of the template.
 TEST(DialogTemplate, WindresCompilesTheSameTemplate) {
-    ASSERT_STRNE(CINDER_WINDRES, "") << "i686-w64-mingw32-windres is needed (tools/install-deps.sh windows)";
+    ASSERT_STRNE(CINDER_WINDRES, "")
+        << "i686-w64-mingw32-windres is needed (tools/install-deps.sh windows)";
     const std::string folder = dialog_test::TemporaryFolder();
     ASSERT_FALSE(folder.empty());
     const std::string res = folder + "/cinderwick.res";
     const std::string errors = folder + "/windres.txt";
-    ASSERT_EQ(dialog_test::Run({CINDER_WINDRES, CINDER_SOURCE_DIR "/app/cinderwick.rc", "-O", "res", "-o", res}, errors),
+    ASSERT_EQ(dialog_test::Run(
+                  {CINDER_WINDRES, CINDER_SOURCE_DIR "/app/cinderwick.rc", "-O", "res", "-o", res},
+                  errors),
               0)
         << dialog_test::ReadFile(errors);
     const std::vector<dialog_test::CompiledResource> resources =

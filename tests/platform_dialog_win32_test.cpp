@@ -56,7 +56,8 @@ protected:
     }
 
     HWND Create() {
-        HWND made = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, RecordingProc, 77);
+        HWND made =
+            CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, RecordingProc, 77);
         EXPECT_NE(made, nullptr);
         return made;
     }
@@ -116,8 +117,9 @@ protected:
             control.y = item.y;
             control.cx = item.cx;
             control.cy = item.cy;
-            control.kind = id == IDC_RESOLUTION || id == IDC_COLOR_SCHEME ? portable::ControlKind::ComboBox
-                                                                          : portable::ControlKind::Other;
+            control.kind = id == IDC_RESOLUTION || id == IDC_COLOR_SCHEME
+                               ? portable::ControlKind::ComboBox
+                               : portable::ControlKind::Other;
             return portable::ControlRect(control);
         }
         ADD_FAILURE() << "no item " << id;
@@ -141,7 +143,8 @@ TEST_F(PortableDialog, InitDialogComesFirstAndItsOwnNotificationsReachTheProcedu
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].message, WM_INITDIALOG);
     EXPECT_EQ(seen[0].lParam, 77);
-    EXPECT_EQ(reinterpret_cast<HWND>(seen[0].wParam), GetDlgItem(dialog, IDC_RESOLUTION)) << "the first tab stop";
+    EXPECT_EQ(reinterpret_cast<HWND>(seen[0].wParam), GetDlgItem(dialog, IDC_RESOLUTION))
+        << "the first tab stop";
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[1].message, WM_COMMAND);
     EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>(MAKELONG(IDC_PARTICLES, EN_UPDATE)));
@@ -174,7 +177,9 @@ TEST_F(PortableDialog, ItemCallsReachTheControls) {
     dialog = Create();
     const char* names[] = {"Fiery Orange", "Skyish Teal", "Barney Purple"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_COLOR_SCHEME, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i])), i);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_COLOR_SCHEME, CB_ADDSTRING, 0,
+                                      reinterpret_cast<LPARAM>(names[i])),
+                  i);
     }
     EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_COLOR_SCHEME, CB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_COLOR_SCHEME, CB_GETCURSEL, 0, 0), 2);
@@ -208,7 +213,8 @@ TEST_F(PortableDialog, TabMovesTheFocusAndEscapeSendsCancelNotAKey) {
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0], std::make_pair(IDCANCEL, int(BN_CLICKED)));
     EXPECT_EQ(seen[0].lParam, 0) << "there is no Cancel button";
-    for (const Seen& s : seen) EXPECT_NE(s.message, WM_KEYDOWN) << "the dialog manager keeps Escape";
+    for (const Seen& s : seen)
+        EXPECT_NE(s.message, WM_KEYDOWN) << "the dialog manager keeps Escape";
     EXPECT_TRUE(IsWindow(dialog)) << "a modeless dialog stays";
     MSG other{};
     other.hwnd = owner;
@@ -222,10 +228,12 @@ TEST_F(PortableDialog, TypedKeysBecomeDigitsInTheField) {
     Pump();
     SetFocus(GetDlgItem(dialog, IDC_PARTICLES));
     seen.clear();
-    for (int vk : {int('2'), int('A'), int('5'), VK_SPACE, int('0')}) Key(GetDlgItem(dialog, IDC_PARTICLES), vk);
+    for (int vk : {int('2'), int('A'), int('5'), VK_SPACE, int('0')})
+        Key(GetDlgItem(dialog, IDC_PARTICLES), vk);
     EXPECT_EQ(GetDlgItemInt(dialog, IDC_PARTICLES, nullptr, FALSE), 250u);
     int changes = 0;
-    for (const auto& command : Commands()) changes += command == std::make_pair(IDC_PARTICLES, int(EN_CHANGE));
+    for (const auto& command : Commands())
+        changes += command == std::make_pair(IDC_PARTICLES, int(EN_CHANGE));
     EXPECT_EQ(changes, 3);
     Key(GetDlgItem(dialog, IDC_PARTICLES), VK_BACK);
     EXPECT_EQ(GetDlgItemInt(dialog, IDC_PARTICLES, nullptr, FALSE), 25u);
@@ -248,7 +256,8 @@ TEST_F(PortableDialog, FocusLeavingTheDialogKillsTheFieldsFocusAndComesBack) {
 TEST_F(PortableDialog, MouseClicksToggleBoxesAndPickFromLists) {
     dialog = Create();
     for (const char* label : {"a", "b", "c"}) {
-        SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
+        SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(label));
     }
     SendDlgItemMessageA(dialog, IDC_RESOLUTION, CB_SETCURSEL, 0, 0);
     Pump();
@@ -257,7 +266,8 @@ TEST_F(PortableDialog, MouseClicksToggleBoxesAndPickFromLists) {
     Click(box.x + 5, box.y + box.height / 2);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_GRAVITY), 1u);
     // The list had the focus; the box takes it when pressed and clicks when let go.
-    ASSERT_EQ(Commands(), (std::vector<std::pair<int, int>>{{IDC_RESOLUTION, CBN_KILLFOCUS}, {IDC_GRAVITY, BN_CLICKED}}));
+    ASSERT_EQ(Commands(), (std::vector<std::pair<int, int>>{{IDC_RESOLUTION, CBN_KILLFOCUS},
+                                                            {IDC_GRAVITY, BN_CLICKED}}));
     for (const Seen& s : seen) {
         if (s.message == WM_COMMAND && LOWORD(s.wParam) == IDC_GRAVITY) {
             EXPECT_EQ(reinterpret_cast<HWND>(s.lParam), GetDlgItem(dialog, IDC_GRAVITY));
@@ -279,7 +289,8 @@ TEST_F(PortableDialog, MouseClicksToggleBoxesAndPickFromLists) {
 
     // A click on a static text does nothing.
     seen.clear();
-    Click(RectOf(IDC_STATIC).x + 2, RectOf(IDC_STATIC).y + 2);  // the first IDC_STATIC is a group box
+    Click(RectOf(IDC_STATIC).x + 2,
+          RectOf(IDC_STATIC).y + 2);  // the first IDC_STATIC is a group box
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -349,13 +360,15 @@ TEST_F(PortableDialog, DrawnInTheClassicLook) {
         const int top = r.y + (r.height - portable::CHECK_BOX_SIZE) / 2;
         int black = 0;
         for (int y = top + 2; y < top + portable::CHECK_BOX_SIZE - 2; ++y)
-            for (int x = r.x + 2; x < r.x + portable::CHECK_BOX_SIZE - 2; ++x) black += at(x, y) == 0;
+            for (int x = r.x + 2; x < r.x + portable::CHECK_BOX_SIZE - 2; ++x)
+                black += at(x, y) == 0;
         return black;
     };
     EXPECT_GE(blackInBox(IDC_GRAVITY), 15) << "a tick";
     EXPECT_EQ(blackInBox(IDC_FOLLOW_LEADER), 0);
     const portable::PixelRect field = RectOf(IDC_PARTICLES);
-    EXPECT_EQ(at(field.x + field.width - 4, field.y + field.height / 2), 0xFFFFFFu) << "the field's white well";
+    EXPECT_EQ(at(field.x + field.width - 4, field.y + field.height / 2), 0xFFFFFFu)
+        << "the field's white well";
     EXPECT_EQ(at(field.x, field.y), 0x808080u) << "its sunken edge";
     EXPECT_FALSE(portable::ReadDialogPixels(owner, &pixels, &width, &height));
 }

@@ -20,7 +20,8 @@ using Screen = FullScreenPrimary;
 
 void Fill(Screen* s, int shift) {
     for (int i = 0; i < 256; ++i)
-        s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i + shift), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
+        s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i + shift), static_cast<BYTE>(255 - i),
+                                     static_cast<BYTE>(i * 3), 0};
 }
 
 void Show(Screen* s) { testing_support::ShowPicture(s); }
@@ -30,7 +31,8 @@ void ExpectShown(const Screen& s) {
     std::vector<uint32_t> shown;
     int32_t w = 0, h = 0;
     ASSERT_TRUE(portable::ReadWindowPixels(s.window, &shown, &w, &h));
-    EXPECT_EQ(testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
+    EXPECT_EQ(
+        testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
 }
 
 // One step of a run: what changes before the frame, and what the frame must send. A new
@@ -47,11 +49,14 @@ const Step STEPS[] = {
     // The palette's arrival showed the empty primary, bars and all.
     {"the first frame", [](Screen*) {}, Sends::Picture},
     {"the same frame again", [](Screen*) {}, Sends::Nothing},
-    {"one pixel changed", [](Screen* s) { s->picture[static_cast<size_t>(s->height / 2 * s->width + 7)] ^= 0x55; },
+    {"one pixel changed",
+     [](Screen* s) { s->picture[static_cast<size_t>(s->height / 2 * s->width + 7)] ^= 0x55; },
      Sends::Little},
     {"the last pixel changed", [](Screen* s) { s->picture.back() ^= 0x0F; }, Sends::Little},
     {"a band of rows changed",
-     [](Screen* s) { std::memset(s->picture.data() + s->width * 10, 9, static_cast<size_t>(s->width) * 30); },
+     [](Screen* s) {
+         std::memset(s->picture.data() + s->width * 10, 9, static_cast<size_t>(s->width) * 30);
+     },
      Sends::Little},
     {"another palette",
      [](Screen* s) {
@@ -70,7 +75,8 @@ const Step STEPS[] = {
          info.bmiHeader = {sizeof(BITMAPINFOHEADER), 50, -50, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
          void* bits = nullptr;
          HDC dc = GetDC(s->window);
-         HBITMAP section = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+         HBITMAP section = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info),
+                                            DIB_RGB_COLORS, &bits, nullptr, 0);
          ASSERT_NE(section, nullptr);
          std::memset(bits, 0x5A, 50 * 50 * 4);
          HDC memory = CreateCompatibleDC(dc);
@@ -82,8 +88,8 @@ const Step STEPS[] = {
          ReleaseDC(s->window, dc);
      },
      Sends::Everything},
-    {"forgotten, as after an expose", [](Screen* s) { portable::ForgetFullScreenPicture(s->window); },
-     Sends::Everything},
+    {"forgotten, as after an expose",
+     [](Screen* s) { portable::ForgetFullScreenPicture(s->window); }, Sends::Everything},
 };
 
 TEST(FullScreenPresent, SendsOnlyWhatChangedAndShowsEveryFrameExactly) {
@@ -98,7 +104,8 @@ TEST(FullScreenPresent, SendsOnlyWhatChangedAndShowsEveryFrameExactly) {
         testing_support::OpenFullScreen(&s, mode.width, mode.height);
         for (int y = 0; y < mode.height; ++y)
             for (int x = 0; x < mode.width; ++x)
-                s.picture[static_cast<size_t>(y) * mode.width + x] = static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255);
+                s.picture[static_cast<size_t>(y) * mode.width + x] =
+                    static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255);
         std::vector<uint32_t> display;
         int32_t w = 0, h = 0;
         ASSERT_TRUE(portable::ReadWindowPixels(s.window, &display, &w, &h));
@@ -144,14 +151,16 @@ TEST(FullScreenPresent, ShowsThePrimarysColoursAsTheyAreAfterEachChange) {
          }},
         {"three entries",
          [](Screen* s) {
-             for (int i = 7; i < 10; ++i) s->entries[i] = PALETTEENTRY{1, 2, static_cast<BYTE>(i), 0};
+             for (int i = 7; i < 10; ++i)
+                 s->entries[i] = PALETTEENTRY{1, 2, static_cast<BYTE>(i), 0};
              ASSERT_EQ(s->palette->SetEntries(0, 7, 3, s->entries + 7), DD_OK);
          }},
         {"another palette",
          [](Screen* s) {
              Fill(s, 90);
              LPDIRECTDRAWPALETTE other = nullptr;
-             ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries, &other, nullptr),
+             ASSERT_EQ(s->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, s->entries,
+                                                    &other, nullptr),
                        DD_OK);
              ASSERT_EQ(s->primary->SetPalette(other), DD_OK);
              s->palette->Release();
@@ -169,7 +178,8 @@ TEST(FullScreenPresent, ShowsThePrimarysColoursAsTheyAreAfterEachChange) {
         s.window = MakeTestWindow(100, 100);
         Fill(&s, 0);
         testing_support::OpenFullScreen(&s, 320, 200);
-        for (size_t i = 0; i < s.picture.size(); ++i) s.picture[i] = static_cast<uint8_t>(i * 7 % 256);
+        for (size_t i = 0; i < s.picture.size(); ++i)
+            s.picture[i] = static_cast<uint8_t>(i * 7 % 256);
         Show(&s);
         ExpectShown(s);
         change.change(&s);
@@ -182,9 +192,11 @@ TEST(FullScreenPresent, ShowsThePrimarysColoursAsTheyAreAfterEachChange) {
         int wrong = 0;
         for (size_t i = 0; i < primary.size(); ++i) {
             const PALETTEENTRY& e = s.entries[s.picture[i]];
-            wrong += primary[i] != ((uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue);
+            wrong +=
+                primary[i] != ((uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue);
         }
-        EXPECT_EQ(wrong, 0) << "pixels of the primary read back in colours other than its palette's";
+        EXPECT_EQ(wrong, 0)
+            << "pixels of the primary read back in colours other than its palette's";
         s.palette->Release();
         s.primary->Release();
         s.directDraw->Release();

@@ -21,9 +21,11 @@ HBITMAP MakeSection(int width, int height, int depth, void** bits, UINT usage = 
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = static_cast<WORD>(depth);
     info.bmiHeader.biCompression = BI_RGB;
-    for (int i = 0; i < 256; ++i) info.bmiColors[i] = RGBQUAD{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
+    for (int i = 0; i < 256; ++i)
+        info.bmiColors[i] = RGBQUAD{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
     HDC screenDC = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screenDC, reinterpret_cast<BITMAPINFO*>(&info), usage, bits, nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(screenDC, reinterpret_cast<BITMAPINFO*>(&info), usage, bits, nullptr, 0);
     ReleaseDC(nullptr, screenDC);
     return bitmap;
 }
@@ -67,9 +69,9 @@ TEST_F(GdiTest, SectionsOfEachDepthShowTheirColours) {
         uint32_t shown;
     };
     const DepthCase cases[] = {
-        {8, 8, {7}, Rgb(255 - 7, 0, 7)},                       // through the colour table (blue = i, red = 255 - i)
-        {16, 12, {0x1F, 0x7C}, Rgb(255, 0, 255)},              // x1555: red 31, blue 31
-        {24, 16, {0x10, 0x20, 0x30}, Rgb(0x30, 0x20, 0x10)},   // blue, green, red
+        {8, 8, {7}, Rgb(255 - 7, 0, 7)},  // through the colour table (blue = i, red = 255 - i)
+        {16, 12, {0x1F, 0x7C}, Rgb(255, 0, 255)},             // x1555: red 31, blue 31
+        {24, 16, {0x10, 0x20, 0x30}, Rgb(0x30, 0x20, 0x10)},  // blue, green, red
         {32, 20, {0x01, 0x02, 0x03, 0xFF}, Rgb(3, 2, 1)},
     };
     for (const DepthCase& c : cases) {
@@ -81,7 +83,8 @@ TEST_F(GdiTest, SectionsOfEachDepthShowTheirColours) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(bits) % 64, 0u);
         auto* bytes = static_cast<uint8_t*>(bits);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) std::memcpy(bytes + y * c.pitch + x * (c.depth / 8), c.pixel, c.depth / 8);
+            for (int x = 0; x < 5; ++x)
+                std::memcpy(bytes + y * c.pitch + x * (c.depth / 8), c.pixel, c.depth / 8);
         std::vector<uint32_t> shown = ShowStretched(bitmap, 5, 3);
         EXPECT_EQ(shown[0], c.shown);
         EXPECT_EQ(shown[29 * 40 + 39], c.shown);
@@ -112,7 +115,7 @@ TEST_F(GdiTest, BadSectionsAndSelectionsAreRefused) {
     EXPECT_FALSE(DeleteDC(windowDC));                    // that goes back through ReleaseDC
     EXPECT_FALSE(BitBlt(windowDC, 0, 0, 4, 4, first, 0, 0, 0x00EE0086));  // only SRCCOPY
     EXPECT_FALSE(BitBlt(windowDC, 0, 0, 4, 4, second, 0, 0, SRCCOPY));    // no section in it
-    EXPECT_TRUE(BitBlt(windowDC, -2, -2, 8, 8, first, 0, 0, SRCCOPY));     // clipped, not refused
+    EXPECT_TRUE(BitBlt(windowDC, -2, -2, 8, 8, first, 0, 0, SRCCOPY));    // clipped, not refused
     EXPECT_EQ(ReleaseDC(window, windowDC), 1);
     EXPECT_EQ(ReleaseDC(window, windowDC), 0);
 
@@ -142,7 +145,8 @@ TEST_F(GdiTest, PaletteColouredSectionTakesTheDCsPalette) {
     SectionInfo info{};
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -4, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
     HDC windowDC = GetDC(window);
-    HBITMAP bitmap = CreateDIBSection(windowDC, reinterpret_cast<BITMAPINFO*>(&info), DIB_PAL_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(windowDC, reinterpret_cast<BITMAPINFO*>(&info),
+                                      DIB_PAL_COLORS, &bits, nullptr, 0);
     ReleaseDC(window, windowDC);
     ASSERT_NE(bitmap, nullptr);
     std::memset(bits, 200, 16);
@@ -175,7 +179,8 @@ EveryIndexShown ShowEveryIndex(HWND window, HBITMAP paletted) {
     int32_t w = 0, h = 0;
     EXPECT_TRUE(portable::ReadWindowPixels(window, &pixels, &w, &h));
     for (int y = 0; y < 16 && y < h; ++y)
-        shown.window.insert(shown.window.end(), pixels.begin() + y * w, pixels.begin() + y * w + 16);
+        shown.window.insert(shown.window.end(), pixels.begin() + y * w,
+                            pixels.begin() + y * w + 16);
     shown.section.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + 256);
     DeleteObject(copy);
     return shown;
@@ -187,7 +192,8 @@ TEST_F(GdiTest, ColoursSetAfterASectionWasShownAreWhatTheNextBlitShows) {
     const struct {
         const char* what;
         UINT start, count;
-    } changes[] = {{"the whole table", 0, 256}, {"five entries", 100, 5}, {"the last entry", 255, 1}};
+    } changes[] = {
+        {"the whole table", 0, 256}, {"five entries", 100, 5}, {"the last entry", 255, 1}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
         void* bits = nullptr;
@@ -202,13 +208,16 @@ TEST_F(GdiTest, ColoursSetAfterASectionWasShownAreWhatTheNextBlitShows) {
 
         RGBQUAD fresh[256];
         for (int i = 0; i < 256; ++i) {
-            fresh[i] = RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(i), static_cast<BYTE>(255 - i * 3), 0};
-            if (i >= static_cast<int>(change.start) && i < static_cast<int>(change.start + change.count))
+            fresh[i] = RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(i),
+                               static_cast<BYTE>(255 - i * 3), 0};
+            if (i >= static_cast<int>(change.start) &&
+                i < static_cast<int>(change.start + change.count))
                 expected[i] = Rgb(fresh[i].rgbRed, fresh[i].rgbGreen, fresh[i].rgbBlue);
         }
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, bitmap);
-        EXPECT_EQ(SetDIBColorTable(dc, change.start, change.count, fresh + change.start), change.count);
+        EXPECT_EQ(SetDIBColorTable(dc, change.start, change.count, fresh + change.start),
+                  change.count);
         SelectObject(dc, old);
         DeleteDC(dc);
         EveryIndexShown after = ShowEveryIndex(window, bitmap);
@@ -222,7 +231,8 @@ TEST(DirectDrawTest, SurfacesLocksBlitsAndPalettes) {
     StartHeadless();
     const portable::LiveObjects before = portable::CountLiveObjects();
     LPDIRECTDRAW directDraw = nullptr;
-    EXPECT_EQ(DirectDrawCreate(reinterpret_cast<GUID*>(&directDraw), &directDraw, nullptr), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(DirectDrawCreate(reinterpret_cast<GUID*>(&directDraw), &directDraw, nullptr),
+              DDERR_INVALIDPARAMS);
     ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
 
     DDSURFACEDESC desc{};
@@ -252,7 +262,8 @@ TEST(DirectDrawTest, SurfacesLocksBlitsAndPalettes) {
     EXPECT_EQ(locked.dwWidth, 10u);
     auto* pixels = static_cast<uint8_t*>(locked.lpSurface);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 10; ++x) pixels[y * locked.lPitch + x] = static_cast<uint8_t>(y * 10 + x);
+        for (int x = 0; x < 10; ++x)
+            pixels[y * locked.lPitch + x] = static_cast<uint8_t>(y * 10 + x);
     DDSURFACEDESC again{};
     again.dwSize = sizeof(DDSURFACEDESC);
     EXPECT_EQ(small->Lock(nullptr, &again, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
@@ -265,7 +276,8 @@ TEST(DirectDrawTest, SurfacesLocksBlitsAndPalettes) {
     ASSERT_EQ(large->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
     pixels = static_cast<uint8_t*>(locked.lpSurface);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(pixels[y * locked.lPitch + x], (y / 2) * 10 + x / 2) << x << "," << y;
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(pixels[y * locked.lPitch + x], (y / 2) * 10 + x / 2) << x << "," << y;
     large->Unlock(nullptr);
     RECT outside{0, 0, 11, 4};
     EXPECT_EQ(large->Blt(nullptr, small, &outside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
@@ -315,7 +327,8 @@ TEST(DirectDrawTest, PrimaryFollowsTheModeAndOnlyOneExists) {
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     LPDIRECTDRAWSURFACE primary = nullptr, second = nullptr;
     ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    EXPECT_EQ(directDraw->CreateSurface(&desc, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
+    EXPECT_EQ(directDraw->CreateSurface(&desc, &second, nullptr),
+              DDERR_PRIMARYSURFACEALREADYEXISTS);
     ASSERT_EQ(primary->GetSurfaceDesc(&desc), DD_OK);
     EXPECT_EQ(desc.dwWidth, 640u);
     EXPECT_EQ(desc.dwHeight, 480u);
@@ -341,7 +354,8 @@ TEST(DirectDrawTest, FullScreenShowsThePrimaryScaledBetweenBlackBars) {
         HWND window = MakeTestWindow(100, 100);
         LPDIRECTDRAW directDraw = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
-        ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+                  DD_OK);
         ASSERT_EQ(directDraw->SetDisplayMode(mode.width, mode.height, 8), DD_OK);
         DDSURFACEDESC desc{};
         desc.dwSize = sizeof(DDSURFACEDESC);
@@ -351,16 +365,20 @@ TEST(DirectDrawTest, FullScreenShowsThePrimaryScaledBetweenBlackBars) {
         ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
         PALETTEENTRY entries[256];
         for (int i = 0; i < 256; ++i)
-            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 3), 0};
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
+                                      static_cast<BYTE>(i * 3), 0};
         LPDIRECTDRAWPALETTE palette = nullptr;
-        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
+        ASSERT_EQ(
+            directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
+            DD_OK);
         ASSERT_EQ(primary->SetPalette(palette), DD_OK);
         // Index 0 is not black here, so a bar drawn through the palette shows.
         auto index = [](int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255); };
         ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
         auto* bits = static_cast<uint8_t*>(desc.lpSurface);
         for (int y = 0; y < mode.height; ++y)
-            for (int x = 0; x < mode.width; ++x) bits[static_cast<size_t>(y) * desc.lPitch + x] = index(x, y);
+            for (int x = 0; x < mode.width; ++x)
+                bits[static_cast<size_t>(y) * desc.lPitch + x] = index(x, y);
         ASSERT_EQ(primary->Unlock(nullptr), DD_OK);
 
         std::vector<uint32_t> shown;
@@ -384,8 +402,9 @@ TEST(DirectDrawTest, FullScreenShowsThePrimaryScaledBetweenBlackBars) {
                     expected = Rgb(e.peRed, e.peGreen, e.peBlue);
                 }
                 if (shown[static_cast<size_t>(y * w + x)] != expected && ++wrong <= 3)
-                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << shown[static_cast<size_t>(y * w + x)]
-                                  << " instead of " << expected;
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
+                                  << shown[static_cast<size_t>(y * w + x)] << " instead of "
+                                  << expected;
             }
         EXPECT_EQ(wrong, 0);
         palette->Release();

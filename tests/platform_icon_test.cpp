@@ -19,7 +19,8 @@ TEST(WindowIcon, TheProgramsIconDecodesAsItsLargestRichestImage) {
     int opaque = 0, warm = 0;
     for (uint32_t p : pixels.argb) {
         if ((p >> 24) == 0xFF) ++opaque;
-        if ((p >> 24) == 0xFF && ((p >> 16) & 255) > 160 && (p & 255) < 96) ++warm;  // flame colours
+        if ((p >> 24) == 0xFF && ((p >> 16) & 255) > 160 && (p & 255) < 96)
+            ++warm;  // flame colours
     }
     EXPECT_GT(opaque, 100);
     EXPECT_LT(opaque, 32 * 32);  // the mask leaves the corners clear

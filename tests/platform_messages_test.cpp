@@ -106,9 +106,10 @@ TEST_F(MessagesTest, KeysBecomeVirtualKeyMessages) {
         SDL_Keycode key;
         WPARAM virtualKey;
     };
-    const KeyCase keys[] = {{SDLK_BACKSPACE, 8}, {SDLK_RETURN, 13}, {SDLK_ESCAPE, 27}, {SDLK_SPACE, 32},
-                            {SDLK_F12, 123},     {SDLK_a, 'A'},     {SDLK_z, 'Z'},     {SDLK_0, '0'},
-                            {SDLK_9, '9'},       {SDLK_TAB, 9},     {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},
+    const KeyCase keys[] = {{SDLK_BACKSPACE, 8}, {SDLK_RETURN, 13}, {SDLK_ESCAPE, 27},
+                            {SDLK_SPACE, 32},    {SDLK_F12, 123},   {SDLK_a, 'A'},
+                            {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},
+                            {SDLK_TAB, 9},       {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26},
                             {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28}};
     for (const KeyCase& k : keys) {
         SCOPED_TRACE(SDL_GetKeyName(k.key));
@@ -181,7 +182,8 @@ TEST_F(MessagesTest, FocusMinimiseAndCloseReachTheProcedure) {
     EXPECT_TRUE(sawMinimised);
     MSG msg{};
     InvalidateRect(window, nullptr, FALSE);
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));  // no paint while minimised
+    EXPECT_FALSE(
+        PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));  // no paint while minimised
     ReceivedMessages().clear();
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     DrainMessages();

@@ -18,7 +18,8 @@ portable::PaletteTable RandomTable(uint32_t seed) {
     std::mt19937 gen(seed);
     RGBQUAD colors[256];
     for (RGBQUAD& c : colors)
-        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen())};
+        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()),
+                    static_cast<BYTE>(gen())};
     portable::PaletteTable table;
     portable::BuildPaletteTable(colors, &table);
     for (int i = 0; i < 256; ++i) {
@@ -33,8 +34,10 @@ class PaletteRows : public testing::TestWithParam<portable::PaletteRowPath> {
 protected:
     void SetUp() override {
         if (portable::SelectPaletteRowPath(GetParam()) != 1) {
-            GTEST_SKIP() << "the " << portable::PaletteRowPathName(GetParam()) << " palette rows are above what this CPU runs ("
-                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+            GTEST_SKIP() << "the " << portable::PaletteRowPathName(GetParam())
+                         << " palette rows are above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap ("
+                         << CpuLevelName(CpuCap()) << ")";
         }
         ASSERT_EQ(portable::CurrentPaletteRowPath(), GetParam());
     }
@@ -63,7 +66,8 @@ TEST_P(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
                 std::vector<uint32_t> one(count + 2, kGuard), twice(2 * count + 2, kGuard),
                     second(2 * count + 2, kGuard), mapped(count + 2, kGuard);
                 portable::PaletteRow(table, in, one.data() + 1, count, stream);
-                portable::PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count, stream);
+                portable::PaletteRowDoubled(table, in, twice.data() + 1, second.data() + 1, count,
+                                            stream);
                 portable::PaletteRowMapped(table, wide, columns.data(), mapped.data() + 1, count);
                 portable::FinishStreamedRows();
                 for (int32_t i = 0; i < count; ++i) {
@@ -85,19 +89,20 @@ TEST_P(PaletteRows, EveryLengthAndStartGivesTheTableColours) {
 
 // Where the expected row writes: value at index i of the buffer, or nothing (the guard).
 struct Written {
-    size_t start;                    // index of the first written pixel
-    const uint8_t* src;              // its source pixels
-    int32_t count;                   // source pixels
-    int32_t repeat;                  // destination pixels per source pixel
+    size_t start;        // index of the first written pixel
+    const uint8_t* src;  // its source pixels
+    int32_t count;       // source pixels
+    int32_t repeat;      // destination pixels per source pixel
 };
 
 // Index of the first pixel of buf that is not what the writes and the guard say, or -1.
-int64_t FirstWrong(const std::vector<uint32_t>& buf, const portable::PaletteTable& table, std::initializer_list<Written> writes,
-                   uint32_t guard) {
+int64_t FirstWrong(const std::vector<uint32_t>& buf, const portable::PaletteTable& table,
+                   std::initializer_list<Written> writes, uint32_t guard) {
     std::vector<uint32_t> expected(buf.size(), guard);
     for (const Written& w : writes)
         for (int32_t i = 0; i < w.count; ++i)
-            for (int32_t k = 0; k < w.repeat; ++k) expected[w.start + static_cast<size_t>(w.repeat) * i + k] = table.rgb[w.src[i]];
+            for (int32_t k = 0; k < w.repeat; ++k)
+                expected[w.start + static_cast<size_t>(w.repeat) * i + k] = table.rgb[w.src[i]];
     for (size_t i = 0; i < buf.size(); ++i)
         if (buf[i] != expected[i]) return static_cast<int64_t>(i);
     return -1;
@@ -136,13 +141,16 @@ TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
                 SCOPED_TRACE("second at " + std::to_string(secondOffset));
                 std::vector<uint32_t> two(2 * pitch + 64, kGuard);
                 const size_t start = LineStart(two) + 16 + shift;
-                uint32_t* const second = secondOffset != 0 ? two.data() + start + secondOffset : nullptr;
+                uint32_t* const second =
+                    secondOffset != 0 ? two.data() + start + secondOffset : nullptr;
                 portable::PaletteRowDoubled(table, in, two.data() + start, second, count, true);
                 portable::FinishStreamedRows();
                 if (second != nullptr) {
-                    ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}, {start + secondOffset, in, count, 2}},
-                                         kGuard),
-                              -1);
+                    ASSERT_EQ(
+                        FirstWrong(two, table,
+                                   {{start, in, count, 2}, {start + secondOffset, in, count, 2}},
+                                   kGuard),
+                        -1);
                 } else {
                     ASSERT_EQ(FirstWrong(two, table, {{start, in, count, 2}}, kGuard), -1);
                 }
@@ -151,7 +159,9 @@ TEST_P(PaletteRows, StreamedLongRowsAtEveryMisalignmentGiveTheTableColours) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PaletteRows, testing::Values(portable::PaletteRowPath::Plain, portable::PaletteRowPath::Avx512),
+INSTANTIATE_TEST_SUITE_P(Paths, PaletteRows,
+                         testing::Values(portable::PaletteRowPath::Plain,
+                                         portable::PaletteRowPath::Avx512),
                          [](const testing::TestParamInfo<portable::PaletteRowPath>& info) {
                              return std::string(portable::PaletteRowPathName(info.param));
                          });
@@ -172,14 +182,17 @@ HBITMAP MakeSection(int width, int height, int depth, uint32_t seed, void** bits
     info.bmiHeader.biCompression = BI_RGB;
     std::mt19937 gen(seed);
     for (RGBQUAD& c : info.bmiColors)
-        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), 0};
+        c = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()),
+                    0};
     HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                      bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (bitmap && *bits) {
         const int pitch = ((width * depth + 31) / 32) * 4;
         auto* bytes = static_cast<uint8_t*>(*bits);
-        for (int i = 0; i < pitch * height; ++i) bytes[i] = depth == 8 ? static_cast<uint8_t>(gen()) : 0x5A;
+        for (int i = 0; i < pitch * height; ++i)
+            bytes[i] = depth == 8 ? static_cast<uint8_t>(gen()) : 0x5A;
     }
     return bitmap;
 }
@@ -193,7 +206,8 @@ struct BlitCase {
 // background, reads the window back and compares every pixel with the nearest source
 // pixel through the colour table, or with the background where the destination lies
 // outside the rectangle or its source outside the section.
-void ExpectBlitsShowNearestPixels(HWND window, int sectionWidth, int sectionHeight, const std::vector<BlitCase>& cases) {
+void ExpectBlitsShowNearestPixels(HWND window, int sectionWidth, int sectionHeight,
+                                  const std::vector<BlitCase>& cases) {
     constexpr uint32_t kSeed = 11;
     void* bits = nullptr;
     HBITMAP section = MakeSection(sectionWidth, sectionHeight, 8, kSeed, &bits);
@@ -204,7 +218,9 @@ void ExpectBlitsShowNearestPixels(HWND window, int sectionWidth, int sectionHeig
     const uint32_t backColour = Rgb(0x5A, 0x5A, 0x5A);
     RGBQUAD table[256];
     std::mt19937 gen(kSeed);  // the section's colours, drawn as MakeSection drew them
-    for (RGBQUAD& q : table) q = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), 0};
+    for (RGBQUAD& q : table)
+        q = RGBQUAD{static_cast<BYTE>(gen()), static_cast<BYTE>(gen()), static_cast<BYTE>(gen()),
+                    0};
     const auto* src = static_cast<const uint8_t*>(bits);
     const int pitch = (sectionWidth + 3) & ~3;
 
@@ -212,19 +228,21 @@ void ExpectBlitsShowNearestPixels(HWND window, int sectionWidth, int sectionHeig
     int32_t ww = 0, wh = 0;
     ASSERT_TRUE(portable::ReadWindowPixels(window, &pixels, &ww, &wh));
     for (const BlitCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height) + " from " + std::to_string(c.sourceX) + "," + std::to_string(c.sourceY) +
-                     " " + std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight));
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " +
+                     std::to_string(c.width) + "x" + std::to_string(c.height) + " from " +
+                     std::to_string(c.sourceX) + "," + std::to_string(c.sourceY) + " " +
+                     std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight));
         HDC windowDC = GetDC(window);
         HDC memoryDC = CreateCompatibleDC(windowDC);
         HGDIOBJ old = SelectObject(memoryDC, background);
         ASSERT_TRUE(StretchBlt(windowDC, 0, 0, ww, wh, memoryDC, 0, 0, 1, 1, SRCCOPY));
         SelectObject(memoryDC, section);
         if (c.width == c.sourceWidth && c.height == c.sourceHeight) {
-            ASSERT_TRUE(BitBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX, c.sourceY, SRCCOPY));
+            ASSERT_TRUE(BitBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX,
+                               c.sourceY, SRCCOPY));
         } else {
-            ASSERT_TRUE(StretchBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX, c.sourceY, c.sourceWidth,
-                                   c.sourceHeight, SRCCOPY));
+            ASSERT_TRUE(StretchBlt(windowDC, c.x, c.y, c.width, c.height, memoryDC, c.sourceX,
+                                   c.sourceY, c.sourceWidth, c.sourceHeight, SRCCOPY));
         }
         SelectObject(memoryDC, old);
         DeleteDC(memoryDC);
@@ -236,14 +254,17 @@ void ExpectBlitsShowNearestPixels(HWND window, int sectionWidth, int sectionHeig
                 uint32_t expected = backColour;
                 const int i = tx - c.x, j = ty - c.y;
                 if (i >= 0 && j >= 0 && i < c.width && j < c.height) {
-                    const int sx = c.sourceX + static_cast<int>((2 * int64_t{i} + 1) * c.sourceWidth / (2 * c.width));
-                    const int sy = c.sourceY + static_cast<int>((2 * int64_t{j} + 1) * c.sourceHeight / (2 * c.height));
+                    const int sx = c.sourceX + static_cast<int>((2 * int64_t{i} + 1) *
+                                                                c.sourceWidth / (2 * c.width));
+                    const int sy = c.sourceY + static_cast<int>((2 * int64_t{j} + 1) *
+                                                                c.sourceHeight / (2 * c.height));
                     if (sx >= 0 && sy >= 0 && sx < sectionWidth && sy < sectionHeight) {
                         const RGBQUAD& q = table[src[sy * pitch + sx]];
                         expected = Rgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
                     }
                 }
-                ASSERT_EQ(pixels[static_cast<size_t>(ty) * ww + tx], expected) << "at " << tx << "," << ty;
+                ASSERT_EQ(pixels[static_cast<size_t>(ty) * ww + tx], expected)
+                    << "at " << tx << "," << ty;
             }
         }
     }
@@ -262,24 +283,25 @@ TEST(PaletteBlit, WindowShowsTheNearestSourcePixelThroughThePalette) {
     ASSERT_GE(ww, 100);
     ASSERT_GE(wh, 80);
     constexpr int kSw = 50, kSh = 37;
-    ExpectBlitsShowNearestPixels(window, kSw, kSh,
-                                 {
-                                     {0, 0, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, the program's Blit
-                                     {7, 3, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, placed inside
-                                     {-5, -4, kSw, kSh, 0, 0, kSw, kSh},            // clipped at the top-left
-                                     {ww - 20, wh - 10, kSw, kSh, 0, 0, kSw, kSh},  // clipped at the bottom-right
-                                     {3, 2, 20, 15, 9, 7, 20, 15},                  // a part of the section
-                                     {0, 0, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice, the program's StretchBlit
-                                     {1, 1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice at an odd place
-                                     {-3, -1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},    // twice, clipped at odd columns and rows
-                                     {ww - 31, 5, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},
-                                     {0, 0, ww, wh, 0, 0, kSw, kSh},                // to the whole client area: any scale
-                                     {2, 3, 37, 23, 4, 5, 41, 29},                  // shrunk
-                                     {0, 0, 2 * kSw, kSh, 0, 0, kSw, kSh},          // wider only
-                                     {0, 0, kSw, 2 * kSh, 0, 0, kSw, kSh},          // taller only
-                                     {5, 5, 30, 30, -10, -6, 30, 30},               // source partly outside the section
-                                     {5, 5, 60, 60, 30, 20, 30, 30},
-                                 });
+    ExpectBlitsShowNearestPixels(
+        window, kSw, kSh,
+        {
+            {0, 0, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, the program's Blit
+            {7, 3, kSw, kSh, 0, 0, kSw, kSh},              // unscaled, placed inside
+            {-5, -4, kSw, kSh, 0, 0, kSw, kSh},            // clipped at the top-left
+            {ww - 20, wh - 10, kSw, kSh, 0, 0, kSw, kSh},  // clipped at the bottom-right
+            {3, 2, 20, 15, 9, 7, 20, 15},                  // a part of the section
+            {0, 0, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice, the program's StretchBlit
+            {1, 1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},      // twice at an odd place
+            {-3, -1, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},    // twice, clipped at odd columns and rows
+            {ww - 31, 5, 2 * kSw, 2 * kSh, 0, 0, kSw, kSh},
+            {0, 0, ww, wh, 0, 0, kSw, kSh},        // to the whole client area: any scale
+            {2, 3, 37, 23, 4, 5, 41, 29},          // shrunk
+            {0, 0, 2 * kSw, kSh, 0, 0, kSw, kSh},  // wider only
+            {0, 0, kSw, 2 * kSh, 0, 0, kSw, kSh},  // taller only
+            {5, 5, 30, 30, -10, -6, 30, 30},       // source partly outside the section
+            {5, 5, 60, 60, 30, 20, 30, 30},
+        });
     DestroyWindow(window);
 }
 
@@ -294,7 +316,8 @@ size_t VisibleBytes(const BlitCase& c, int ww, int wh) {
 // aligned and misaligned starts, clipped, enlarged twice, and with rows or columns repeated.
 TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     // Rows enough for an unscaled blit of the whole section to stream.
-    constexpr int kSw = 1280, kSh = static_cast<int>(portable::STREAMED_PRESENT_BYTES / (4 * kSw)) + 32;
+    constexpr int kSw = 1280,
+                  kSh = static_cast<int>(portable::STREAMED_PRESENT_BYTES / (4 * kSw)) + 32;
     constexpr int kHw = kSw / 2, kHh = kSh / 2 + 2;  // the part of the section enlarged twice
     // No frame, so that the client is 1344 pixels wide and rows lie whole 64-byte lines
     // apart, as the program's do: the enlarged rows then stream both at once.
@@ -307,18 +330,19 @@ TEST(PaletteBlit, LargeBlitsThatStreamShowTheSamePixels) {
     ASSERT_EQ(ww, kSw + 64);
     ASSERT_GE(wh, kSh + 8);
     const std::vector<BlitCase> cases = {
-        {0, 0, kSw, kSh, 0, 0, kSw, kSh},                     // unscaled, on the surface's lines
-        {3, 1, kSw, kSh, 0, 0, kSw, kSh},                     // a head before the first line
-        {-5, -2, kSw, kSh, 0, 0, kSw, kSh},                   // clipped at the top-left
-        {0, 0, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},             // twice
-        {6, 2, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},             // twice, 8-byte aligned, off the lines
-        {5, 2, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},             // twice, 4-byte aligned only
-        {-3, -1, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},           // twice, clipped at odd columns and rows
+        {0, 0, kSw, kSh, 0, 0, kSw, kSh},            // unscaled, on the surface's lines
+        {3, 1, kSw, kSh, 0, 0, kSw, kSh},            // a head before the first line
+        {-5, -2, kSw, kSh, 0, 0, kSw, kSh},          // clipped at the top-left
+        {0, 0, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},    // twice
+        {6, 2, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},    // twice, 8-byte aligned, off the lines
+        {5, 2, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},    // twice, 4-byte aligned only
+        {-3, -1, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},  // twice, clipped at odd columns and rows
         {ww - 2 * kHw + 8, 0, 2 * kHw, 2 * kHh, 0, 0, kHw, kHh},  // twice, clipped on the right
-        {0, 0, 2 * kHw, kSh, 0, 0, kHw, kSh},                 // wider only
-        {0, 0, kSw, 2 * kHh, 0, 0, kSw, kHh},                 // taller only: rows repeated
+        {0, 0, 2 * kHw, kSh, 0, 0, kHw, kSh},                     // wider only
+        {0, 0, kSw, 2 * kHh, 0, 0, kSw, kHh},                     // taller only: rows repeated
     };
-    for (const BlitCase& c : cases) ASSERT_GT(VisibleBytes(c, ww, wh), portable::STREAMED_PRESENT_BYTES) << c.x << "," << c.y;
+    for (const BlitCase& c : cases)
+        ASSERT_GT(VisibleBytes(c, ww, wh), portable::STREAMED_PRESENT_BYTES) << c.x << "," << c.y;
     ExpectBlitsShowNearestPixels(window, kSw, kSh, cases);
     DestroyWindow(window);
 }

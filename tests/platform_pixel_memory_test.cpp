@@ -32,9 +32,11 @@ HBITMAP MakeSection(int width, int height) {
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP section = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                       &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
-    if (section && bits) static_cast<uint8_t*>(bits)[static_cast<size_t>(width) * height - 1] = 1;  // touched
+    if (section && bits)
+        static_cast<uint8_t*>(bits)[static_cast<size_t>(width) * height - 1] = 1;  // touched
     return section;
 }
 
@@ -43,7 +45,8 @@ TEST(PixelMemory, SectionsOfEveryModeSizeLeaveTheHeapAsItWas) {
     struct Size {
         int width, height;
     };
-    const Size sizes[] = {{1600, 1200}, {640, 480}, {1280, 1024}, {800, 600}, {1024, 768}, {1152, 864}};
+    const Size sizes[] = {{1600, 1200}, {640, 480},  {1280, 1024},
+                          {800, 600},   {1024, 768}, {1152, 864}};
     // One round first: whatever the layer makes once (its stock objects) is made.
     DeleteObject(MakeSection(640, 480));
     const size_t arena = mallinfo2().arena;
@@ -51,7 +54,8 @@ TEST(PixelMemory, SectionsOfEveryModeSizeLeaveTheHeapAsItWas) {
         for (const Size& s : sizes) {
             HBITMAP section = MakeSection(s.width, s.height);
             ASSERT_NE(section, nullptr);
-            EXPECT_LE(mallinfo2().arena, arena + GROWTH_BYTES) << s.width << " x " << s.height << ", round " << round;
+            EXPECT_LE(mallinfo2().arena, arena + GROWTH_BYTES)
+                << s.width << " x " << s.height << ", round " << round;
             DeleteObject(section);
         }
 }

@@ -20,7 +20,8 @@ protected:
         return list;
     }
     static bool Before(const std::vector<UINT>& list, UINT first, UINT second) {
-        auto a = std::find(list.begin(), list.end(), first), b = std::find(list.begin(), list.end(), second);
+        auto a = std::find(list.begin(), list.end(), first),
+             b = std::find(list.begin(), list.end(), second);
         return a != list.end() && b != list.end() && a < b;
     }
 };
@@ -37,7 +38,8 @@ TEST_F(WindowTest, CreationShowingAndPlacementSendTheirMessages) {
     ShowWindow(window, SW_SHOWNORMAL);
     list = MessagesOf(window);
     EXPECT_TRUE(Before(list, WM_SHOWWINDOW, WM_ACTIVATE));
-    EXPECT_TRUE(Before(list, WM_ACTIVATE, WM_SETFOCUS));  // DefWindowProcA focuses an activated window
+    EXPECT_TRUE(
+        Before(list, WM_ACTIVATE, WM_SETFOCUS));  // DefWindowProcA focuses an activated window
     EXPECT_EQ(GetFocus(), window);
 
     ReceivedMessages().clear();
@@ -59,7 +61,8 @@ TEST_F(WindowTest, CreationShowingAndPlacementSendTheirMessages) {
     EXPECT_EQ(client.right, 400 - (frame.right - frame.left));
 
     ReceivedMessages().clear();
-    EXPECT_EQ(SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP)), static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    EXPECT_EQ(SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP)),
+              static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
     EXPECT_TRUE(Before(MessagesOf(window), WM_STYLECHANGING, WM_STYLECHANGED));
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), static_cast<LONG>(WS_POPUP));
     SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(WS_EX_TOPMOST));
@@ -84,8 +87,8 @@ TEST_F(WindowTest, ClassesAndBadArgumentsAreRefused) {
     EXPECT_NE(RegisterClassExA(&windowClass), 0);
     EXPECT_EQ(RegisterClassExA(&windowClass), 0);  // already there
     EXPECT_EQ(RegisterClassExA(nullptr), 0);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                              nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
     EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
@@ -94,7 +97,8 @@ TEST_F(WindowTest, ClassesAndBadArgumentsAreRefused) {
 }
 
 TEST_F(WindowTest, ScreenMetricsAreTheDesktopOrTheDisplayMode) {
-    const int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int desktopWidth = GetSystemMetrics(SM_CXSCREEN),
+              desktopHeight = GetSystemMetrics(SM_CYSCREEN);
     ASSERT_GT(desktopWidth, 0);
     ASSERT_GT(desktopHeight, 0);
     HWND window = MakeTestWindow(100, 100);
@@ -134,8 +138,8 @@ TEST_F(WindowTest, CursorIsACounter) {
 TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
     HWND owner = MakeTestWindow(100, 100);
     ASSERT_NE(owner, nullptr);
-    HWND owned = CreateWindowExA(0, "CinderwickTestWindow", "owned", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, owner, nullptr,
-                                 nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, "CinderwickTestWindow", "owned", WS_OVERLAPPEDWINDOW, 0, 0, 50,
+                                 50, owner, nullptr, nullptr, nullptr);
     ASSERT_NE(owned, nullptr);
     const int before = portable::CountLiveObjects().windows;
     ReceivedMessages().clear();

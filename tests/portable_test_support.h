@@ -51,8 +51,8 @@ inline HWND MakeTestWindow(int width, int height, DWORD style = WS_OVERLAPPEDWIN
         windowClass.lpszClassName = "CinderwickTestWindow";
         registered = RegisterClassExA(&windowClass) != 0;
     }
-    return CreateWindowExA(0, "CinderwickTestWindow", "test", style, 0, 0, width, height, nullptr, nullptr, nullptr,
-                           nullptr);
+    return CreateWindowExA(0, "CinderwickTestWindow", "test", style, 0, 0, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 // Handles every waiting message, as the program's loop does between frames.
@@ -66,7 +66,8 @@ inline void DrainMessages() {
 }
 
 inline uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+           static_cast<uint32_t>(b);
 }
 
 }  // namespace testing_support

@@ -74,7 +74,9 @@ std::vector<std::string> SourceFiles(std::initializer_list<const char*> areas) {
 }
 
 // Every source and header of the layers' folders.
-std::vector<std::string> LayerFiles() { return SourceFiles({"app", "display", "platform", "sim", "support"}); }
+std::vector<std::string> LayerFiles() {
+    return SourceFiles({"app", "display", "platform", "sim", "support"});
+}
 
 // The file an include directive names, as a path from the root: tried from the root, then
 // (for quotes) beside the including file. Empty when it names no file of the tree.
@@ -107,7 +109,8 @@ TEST(Layering, LayersAreListedLowestFirst) {
     std::set<std::string> below;
     for (const Layer& layer : Layers()) {
         for (const std::string& lower : layer.includes)
-            EXPECT_TRUE(below.count(lower)) << layer.folder << " includes " << lower << ", which is not below it";
+            EXPECT_TRUE(below.count(lower))
+                << layer.folder << " includes " << lower << ", which is not below it";
         below.insert(layer.folder);
     }
 }
@@ -117,7 +120,8 @@ TEST(Layering, LayerFoldersLieApart) {
         EXPECT_EQ(outer.folder.back(), '/') << outer.folder << " is not a folder";
         for (const Layer& inner : Layers()) {
             if (&inner == &outer) continue;
-            EXPECT_NE(inner.folder.rfind(outer.folder, 0), 0u) << inner.folder << " lies inside " << outer.folder;
+            EXPECT_NE(inner.folder.rfind(outer.folder, 0), 0u)
+                << inner.folder << " lies inside " << outer.folder;
         }
     }
 }
@@ -145,20 +149,23 @@ TEST(Layering, EachLayerIncludesOnlyItselfAndTheLayersItLinks) {
             const std::string target = Resolve(file, name, quoted);
             if (target.empty()) {
                 // System and third-party headers; sim/ and support/ are held to the OS ban below.
-                EXPECT_FALSE(quoted) << file << ":" << number << ": names no file of the tree: " << line;
+                EXPECT_FALSE(quoted)
+                    << file << ":" << number << ": names no file of the tree: " << line;
                 continue;
             }
             const Layer* targetLayer = LayerOf(target);
             if (targetLayer == nullptr) {
-                ADD_FAILURE() << file << ":" << number << ": " << target << " is in no layer: " << line;
+                ADD_FAILURE() << file << ":" << number << ": " << target
+                              << " is in no layer: " << line;
                 continue;
             }
             ++edges;
             const std::string& included = targetLayer->folder;
-            const bool allowed = included == owner->folder ||
-                                 std::count(owner->includes.begin(), owner->includes.end(), included) > 0;
-            EXPECT_TRUE(allowed) << file << ":" << number << ": " << owner->folder << " may not include "
-                                 << included << ": " << line;
+            const bool allowed =
+                included == owner->folder ||
+                std::count(owner->includes.begin(), owner->includes.end(), included) > 0;
+            EXPECT_TRUE(allowed) << file << ":" << number << ": " << owner->folder
+                                 << " may not include " << included << ": " << line;
         }
     }
     EXPECT_GT(edges, 100);
@@ -167,7 +174,8 @@ TEST(Layering, EachLayerIncludesOnlyItselfAndTheLayersItLinks) {
 // The words of a CMake call, from its name's opening parenthesis to the closing one.
 std::vector<std::vector<std::string>> Calls(const std::string& text, const std::string& command) {
     std::vector<std::vector<std::string>> calls;
-    for (size_t at = text.find(command + "("); at != std::string::npos; at = text.find(command + "(", at + 1)) {
+    for (size_t at = text.find(command + "("); at != std::string::npos;
+         at = text.find(command + "(", at + 1)) {
         if (at > 0 && text[at - 1] != '\n' && text[at - 1] != ' ') continue;
         const size_t open = at + command.size() + 1;
         std::istringstream words(text.substr(open, text.find(')', open) - open));
@@ -181,7 +189,8 @@ std::vector<std::vector<std::string>> Calls(const std::string& text, const std::
 // The folder of the layer a library of the build is, by its target name (cinderwick_NAME is
 // the folder .../NAME/); the target itself when no folder of the table has that name.
 std::string LayerOfTarget(const std::string& target) {
-    if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap" || target == "cinderwick_whole_file")
+    if (target == "cinderwick_platform" || target == "cinderwick_cpu_cap" ||
+        target == "cinderwick_whole_file")
         return "platform/";
     for (const Layer& layer : Layers()) {
         const std::string name = fs::path(layer.folder).parent_path().filename().string();
@@ -223,17 +232,20 @@ TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
         if (call.size() < 2 || call[0] != "cinderwick_app" || call[1] != "PUBLIC") continue;
         for (size_t i = 2; i < call.size(); ++i) links["app/"].insert(LayerOfTarget(call[i]));
     }
-    EXPECT_EQ(links.size(), Layers().size() - 1) << "every layer but the platform is a library of the build";
+    EXPECT_EQ(links.size(), Layers().size() - 1)
+        << "every layer but the platform is a library of the build";
     for (const auto& [layer, linked] : links) {
         const Layer* entry = FindLayer(layer);
         ASSERT_NE(entry, nullptr);
         const std::set<std::string> allowed(entry->includes.begin(), entry->includes.end());
-        EXPECT_EQ(linked, allowed) << "the libraries that " << layer << " links, against the layers it may include";
+        EXPECT_EQ(linked, allowed)
+            << "the libraries that " << layer << " links, against the layers it may include";
     }
 }
 
 TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
-    const char* forbidden[] = {"<windows.h>", "<ddraw.h>", "SDL", "_WIN32", "<imgui", "platform/portable/"};
+    const char* forbidden[] = {"<windows.h>", "<ddraw.h>", "SDL",
+                               "_WIN32",      "<imgui",    "platform/portable/"};
     int files = 0;
     for (const char* area : {"sim", "support"}) {
         const fs::path dir = SourceRoot() / area;
@@ -259,13 +271,15 @@ TEST(Layering, SimAndSupportReachTheOsOnlyThroughThePlatformHeader) {
 
 // The portable layer's internal headers (those of its win32/ and host/ folders) are for its
 // own sources, for what links cinderwick_platform_internal: platform_tests, x11_tests and
-// the icon reader's fuzz target (and the replay of its inputs), and for the null host. No other file names one, by
-// its path from the root or by its bare name.
+// the icon reader's fuzz target (and the replay of its inputs), and for the null host. No other
+// file names one, by its path from the root or by its bare name.
 TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     const char* internalFolders[] = {"platform/portable/win32/", "platform/portable/host/"};
     std::vector<std::string> names;
-    for (const std::string& relative : SourceFiles({"platform/portable/win32", "platform/portable/host"}))
-        if (fs::path(relative).extension() == ".h") names.push_back(fs::path(relative).filename().string());
+    for (const std::string& relative :
+         SourceFiles({"platform/portable/win32", "platform/portable/host"}))
+        if (fs::path(relative).extension() == ".h")
+            names.push_back(fs::path(relative).filename().string());
     EXPECT_GT(names.size(), 5u);
     int files = 0;
     for (const std::string& relative :
@@ -304,7 +318,8 @@ TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
     const std::string hostFolder = "platform/portable/host/";
     const char* hostLibraries[] = {"SDL", "X11/", "imgui", "backends/"};
     int files = 0;
-    for (const std::string& relative : SourceFiles({"platform/portable/win32", "tests/null_host"})) {
+    for (const std::string& relative :
+         SourceFiles({"platform/portable/win32", "tests/null_host"})) {
         ++files;
         std::ifstream in(SourceRoot() / relative);
         int number = 0;
@@ -317,7 +332,8 @@ TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
                 ADD_FAILURE() << relative << ":" << number << ": of the host only host.h: " << line;
             for (const char* library : hostLibraries) {
                 if (name.rfind(library, 0) == 0)
-                    ADD_FAILURE() << relative << ":" << number << ": a header of the host's libraries: " << line;
+                    ADD_FAILURE() << relative << ":" << number
+                                  << ": a header of the host's libraries: " << line;
             }
         }
     }
@@ -328,19 +344,23 @@ TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
 // as Windows finds them in a module: no library of the layer links the generated resources,
 // and none of its files looks them up behind the handle's back (a weak symbol).
 TEST(Layering, TheLayerFindsResourcesOnlyThroughTheModuleItIsGiven) {
-    const char* layerTargets[] = {"cinderwick_platform", "cinderwick_platform_win32", "cinderwick_desktop_host"};
+    const char* layerTargets[] = {"cinderwick_platform", "cinderwick_platform_win32",
+                                  "cinderwick_desktop_host"};
     int calls = 0;
     for (const char* file : {"platform/CMakeLists.txt", "platform/portable/host/host.cmake"}) {
         const std::string text = ReadFile(SourceRoot() / file);
         for (const std::vector<std::string>& call : Calls(text, "target_link_libraries")) {
-            if (call.empty() || std::find(std::begin(layerTargets), std::end(layerTargets), call[0]) == std::end(layerTargets))
+            if (call.empty() || std::find(std::begin(layerTargets), std::end(layerTargets),
+                                          call[0]) == std::end(layerTargets))
                 continue;
             ++calls;
-            EXPECT_EQ(std::count(call.begin(), call.end(), "cinderwick_resources"), 0) << file << ": " << call[0];
+            EXPECT_EQ(std::count(call.begin(), call.end(), "cinderwick_resources"), 0)
+                << file << ": " << call[0];
         }
     }
     EXPECT_GE(calls, 3);
-    for (const std::string& relative : SourceFiles({"platform/portable/win32", "platform/portable/host"})) {
+    for (const std::string& relative :
+         SourceFiles({"platform/portable/win32", "platform/portable/host"})) {
         const std::string text = ReadFile(SourceRoot() / relative);
         EXPECT_EQ(text.find("__attribute__((weak))"), std::string::npos) << relative;
     }
@@ -351,14 +371,16 @@ TEST(Layering, TheLayerFindsResourcesOnlyThroughTheModuleItIsGiven) {
 // own sources define the hooks.
 TEST(Layering, OnlyTestsAndBenchmarksIncludeTheTestHooks) {
     int files = 0;
-    for (const std::string& relative : SourceFiles({"app", "display", "platform", "sim", "support", "tools"})) {
+    for (const std::string& relative :
+         SourceFiles({"app", "display", "platform", "sim", "support", "tools"})) {
         if (relative.rfind("platform/portable/", 0) == 0) continue;
         ++files;
         std::ifstream in(SourceRoot() / relative);
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            if (line.find("#include") != std::string::npos && line.find("test_hooks.h") != std::string::npos)
+            if (line.find("#include") != std::string::npos &&
+                line.find("test_hooks.h") != std::string::npos)
                 ADD_FAILURE() << relative << ":" << number << ": " << line;
         }
     }

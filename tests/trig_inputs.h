@@ -15,7 +15,9 @@ struct Inputs {
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * (double(Next() >> 11) * 0x1p-53); }
+    double Uniform(double lo, double hi) {
+        return lo + (hi - lo) * (double(Next() >> 11) * 0x1p-53);
+    }
     // Any double at all: every exponent, NaNs and infinities included.
     double AnyBits() {
         const uint64_t b = Next();
@@ -24,11 +26,14 @@ struct Inputs {
         return d;
     }
     // Random sign, exponent spread evenly over the whole range.
-    double AnyMagnitude() { return (Next() & 1 ? -1.0 : 1.0) * std::ldexp(Uniform(1.0, 2.0), int(Next() % 2100) - 1075); }
+    double AnyMagnitude() {
+        return (Next() & 1 ? -1.0 : 1.0) * std::ldexp(Uniform(1.0, 2.0), int(Next() % 2100) - 1075);
+    }
     // Up to four doubles away from v.
     double Near(double v) {
         for (int64_t steps = int64_t(Next() % 9) - 4; steps != 0; steps += steps > 0 ? -1 : 1)
-            v = std::nextafter(v, steps > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity());
+            v = std::nextafter(v, steps > 0 ? std::numeric_limits<double>::infinity()
+                                            : -std::numeric_limits<double>::infinity());
         return v;
     }
 };

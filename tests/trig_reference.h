@@ -65,7 +65,8 @@ inline DD Sqrt(DD a) {
 }
 
 // pi/2 in three full doubles, and pi in two.
-constexpr double PIO2_A = 0x1.921fb54442d18p+0, PIO2_B = 0x1.1a62633145c07p-54, PIO2_C = -0x1.f1976b7ed8fbcp-110;
+constexpr double PIO2_A = 0x1.921fb54442d18p+0, PIO2_B = 0x1.1a62633145c07p-54,
+                 PIO2_C = -0x1.f1976b7ed8fbcp-110;
 constexpr DD PI = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 constexpr DD PIO2 = {PIO2_A, PIO2_B};
 
@@ -121,7 +122,8 @@ inline DD Atan(DD t) {
 // atan2(y, x) for finite, nonzero x and y.
 inline DD Atan2(double y, double x) {
     const double ay = std::fabs(y), ax = std::fabs(x);
-    DD a = ay <= ax ? Atan(Div({ay, 0.0}, {ax, 0.0})) : Add(PIO2, Neg(Atan(Div({ax, 0.0}, {ay, 0.0}))));
+    DD a = ay <= ax ? Atan(Div({ay, 0.0}, {ax, 0.0}))
+                    : Add(PIO2, Neg(Atan(Div({ax, 0.0}, {ay, 0.0}))));
     if (x < 0) a = Add(PI, Neg(a));
     return y < 0 ? Neg(a) : a;
 }

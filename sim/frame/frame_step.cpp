@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int32_t GRAVITY_PERIOD = 40;      // seconds in each gravity direction
-constexpr double GRAVITY_STRENGTH = 0.1;    // size of the one non-zero component
-constexpr int32_t EVENT_ODDS = 20;          // one chance in this many per new second
-constexpr int32_t TICKS_PER_SECOND = 10000; // stopwatch unit: 0.1 ms
-constexpr int32_t REPORT_INTERVAL = 10;     // drawn frames between statistics lines
+constexpr int32_t GRAVITY_PERIOD = 40;       // seconds in each gravity direction
+constexpr double GRAVITY_STRENGTH = 0.1;     // size of the one non-zero component
+constexpr int32_t EVENT_ODDS = 20;           // one chance in this many per new second
+constexpr int32_t TICKS_PER_SECOND = 10000;  // stopwatch unit: 0.1 ms
+constexpr int32_t REPORT_INTERVAL = 10;      // drawn frames between statistics lines
 // The averages are printed with the single-precision hundredth, widened to double, so the
 // sixth decimal shows the float's shortfall (0.0099999998).
 constexpr float REPORT_FACTOR = 0.01f;
@@ -53,13 +53,26 @@ void UpdateClock() {
 }
 
 void UpdateGravity() {
-    const int32_t phase = (Wrapped(static_cast<int64_t>(currentTime) - startTime) / GRAVITY_PERIOD) % 4;
+    const int32_t phase =
+        (Wrapped(static_cast<int64_t>(currentTime) - startTime) / GRAVITY_PERIOD) % 4;
     switch (phase) {
-        case 0: gravityX = 0.0; gravityY = GRAVITY_STRENGTH; break;
-        case 1: gravityX = -GRAVITY_STRENGTH; gravityY = 0.0; break;
-        case 2: gravityX = 0.0; gravityY = -GRAVITY_STRENGTH; break;
-        case 3: gravityX = GRAVITY_STRENGTH; gravityY = 0.0; break;
-        default: break;  // the clock stands behind start-up: keep the last direction
+    case 0:
+        gravityX = 0.0;
+        gravityY = GRAVITY_STRENGTH;
+        break;
+    case 1:
+        gravityX = -GRAVITY_STRENGTH;
+        gravityY = 0.0;
+        break;
+    case 2:
+        gravityX = 0.0;
+        gravityY = -GRAVITY_STRENGTH;
+        break;
+    case 3:
+        gravityX = GRAVITY_STRENGTH;
+        gravityY = 0.0;
+        break;
+    default: break;  // the clock stands behind start-up: keep the last direction
     }
 }
 
@@ -68,20 +81,20 @@ void FireRandomEvent() {
     if (!randomEvents) return;
     if (sim::rand() % EVENT_ODDS != 0) return;
     switch (sim::rand() % 5) {
-        case 0: kickRequested = 1; break;
-        case 1: freezeRequested = 1; break;
-        case 2: explodeRequested = 1; break;
-        case 3: cometRequested = 1; break;
-        default: emitterRequested = 1; break;
+    case 0: kickRequested = 1; break;
+    case 1: freezeRequested = 1; break;
+    case 2: explodeRequested = 1; break;
+    case 3: cometRequested = 1; break;
+    default: emitterRequested = 1; break;
     }
 }
 
 int32_t FormatStatistics(char* out, size_t size) {
     const double factor = static_cast<double>(REPORT_FACTOR);
-    return std::snprintf(out, size,
-                         "Average burn in %f ms, fire kindle in %f ms, particles in %f ms, blit in %f ms.\n",
-                         burnTicks * factor, kindleTicks * factor, particleTicks * factor,
-                         blitTicks * factor);
+    return std::snprintf(
+        out, size,
+        "Average burn in %f ms, fire kindle in %f ms, particles in %f ms, blit in %f ms.\n",
+        burnTicks * factor, kindleTicks * factor, particleTicks * factor, blitTicks * factor);
 }
 
 void ReportStatistics() {

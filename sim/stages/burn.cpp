@@ -15,22 +15,22 @@ namespace {
 // The level of the CPU and the cap that each path needs.
 CpuLevel LevelOf(BurnPath path) {
     switch (path) {
-        case BurnPath::Scalar: return CpuLevel::Scalar;
-        case BurnPath::Sse2: return CpuLevel::Sse2;
-        case BurnPath::Avx2: return CpuLevel::Avx2;
-        case BurnPath::Avx512: return CpuLevel::Avx512;
-        case BurnPath::Best: break;
+    case BurnPath::Scalar: return CpuLevel::Scalar;
+    case BurnPath::Sse2: return CpuLevel::Sse2;
+    case BurnPath::Avx2: return CpuLevel::Avx2;
+    case BurnPath::Avx512: return CpuLevel::Avx512;
+    case BurnPath::Best: break;
     }
     return CpuLevel::Best;
 }
 
 BurnRowFn KernelFor(BurnPath path) {
     switch (path) {
-        case BurnPath::Scalar: return BurnRowScalar;
-        case BurnPath::Sse2: return BurnRowSse2;
-        case BurnPath::Avx2: return BurnRowAvx2;
-        case BurnPath::Avx512: return BurnRowAvx512;
-        case BurnPath::Best: break;
+    case BurnPath::Scalar: return BurnRowScalar;
+    case BurnPath::Sse2: return BurnRowSse2;
+    case BurnPath::Avx2: return BurnRowAvx2;
+    case BurnPath::Avx512: return BurnRowAvx512;
+    case BurnPath::Best: break;
     }
     return nullptr;
 }
@@ -83,11 +83,11 @@ BurnPath CurrentBurnPath() { return burnChoice.Current(); }
 
 const char* BurnPathName(BurnPath path) {
     switch (path) {
-        case BurnPath::Best: return "best";
-        case BurnPath::Scalar: return "scalar";
-        case BurnPath::Sse2: return "sse2";
-        case BurnPath::Avx2: return "avx2";
-        case BurnPath::Avx512: return "avx512";
+    case BurnPath::Best: return "best";
+    case BurnPath::Scalar: return "scalar";
+    case BurnPath::Sse2: return "sse2";
+    case BurnPath::Avx2: return "avx2";
+    case BurnPath::Avx512: return "avx512";
     }
     return "unknown";
 }

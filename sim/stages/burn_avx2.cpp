@@ -65,8 +65,8 @@ CINDER_AVX2 inline __m256i Cooled(__m256i l, __m256i c, __m256i r, __m256i s) {
     const __m256i u = _mm256_avg_epu8(l, r);
     const __m256i v = _mm256_avg_epu8(c, s);
     const __m256i odd = _mm256_or_si256(_mm256_xor_si256(l, r), _mm256_xor_si256(c, s));
-    const __m256i over = _mm256_and_si256(_mm256_and_si256(odd, _mm256_xor_si256(u, v)),
-                                          _mm256_set1_epi8(1));
+    const __m256i over =
+        _mm256_and_si256(_mm256_and_si256(odd, _mm256_xor_si256(u, v)), _mm256_set1_epi8(1));
     const __m256i rounded = _mm256_sub_epi8(_mm256_avg_epu8(u, v), over);
     return _mm256_subs_epu8(rounded, _mm256_set1_epi8(2));
 }
@@ -80,8 +80,8 @@ CINDER_AVX2 inline void BurnWarm(uint8_t* row, const uint8_t* below, int32_t x, 
 // is set, and its flag becomes whether its row below is warm. `inRange` has bit g set for the
 // groups of this vector the pass works on; the others are neither stored nor flagged. l, c
 // and r are the row below at x - 1, x and x + 1, s the row itself at x.
-CINDER_AVX2 inline void BurnGroups(uint8_t* row, uint8_t* flags, int32_t x, __m256i l, __m256i c, __m256i r,
-                                   __m256i s, int32_t inRange) {
+CINDER_AVX2 inline void BurnGroups(uint8_t* row, uint8_t* flags, int32_t x, __m256i l, __m256i c,
+                                   __m256i r, __m256i s, int32_t inRange) {
     const __m256i belowCold = _mm256_cmpeq_epi32(c, _mm256_setzero_si256());
     const __m128i oldFlags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(flags + x / 4));
     const __m256i flagClear = _mm256_cvtepi8_epi32(_mm_cmpeq_epi8(oldFlags, _mm_setzero_si128()));
@@ -129,7 +129,8 @@ CINDER_AVX2 inline bool RowIsCold(const uint8_t* below, const uint8_t* flags, in
                                               Load(below + x + 3 * VECTOR_PIXELS)));
         if (!_mm256_testz_si256(any, any)) return false;
     }
-    for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) any = _mm256_or_si256(any, Load(below + x));
+    for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS)
+        any = _mm256_or_si256(any, Load(below + x));
     any = _mm256_or_si256(any, Load(below + end - VECTOR_PIXELS));
     // Flags 1 .. groups-2, in 32- or 8-byte steps, the last step ending on the last flag.
     const int32_t count = groups - 2;
@@ -162,15 +163,15 @@ inline int32_t GroupsInRange(int32_t x, int32_t groups) {
 
 }  // namespace
 
-CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
-                             int32_t groups) {
+CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t groups) {
     if (groups < 10) {  // fewer than eight groups to burn: no full vector
         BurnRowSse2(row, below, flags, groups);
         return;
     }
     if (RowIsCold(below, flags, groups)) return;
     const int32_t end = 4 * (groups - 1);  // one past the last pixel of group groups-2
-    const int32_t lastX = (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
+    const int32_t lastX =
+        (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
     // The first vector holds group 0, which the pass never touches.
     BurnMixed(row, below, flags, 0, Load(below), GroupsInRange(0, groups));
     int32_t x = VECTOR_PIXELS;
@@ -193,8 +194,7 @@ CINDER_AVX2 void BurnRowAvx2(uint8_t* row, const uint8_t* below, uint8_t* flags,
             continue;
         }
         const __m256i any = _mm256_or_si256(
-            _mm256_or_si256(_mm256_or_si256(c0, c1), Load(flags + x / 4)),
-            _mm256_or_si256(c2, c3));
+            _mm256_or_si256(_mm256_or_si256(c0, c1), Load(flags + x / 4)), _mm256_or_si256(c2, c3));
         if (_mm256_testz_si256(any, any)) continue;  // all cold with clear flags: unchanged
         BurnMixed(row, below, flags, x, c0, 0xFF);
         BurnMixed(row, below, flags, x + VECTOR_PIXELS, c1, 0xFF);

@@ -47,17 +47,17 @@ CINDER_AVX512 inline __m512i Cooled(__m512i l, __m512i c, __m512i r, __m512i s) 
 // The row below shifted by one pixel, built from the vectors beside c instead of loaded
 // again: one two-source byte permutation each.
 CINDER_AVX512 inline __m512i Left(__m512i prev, __m512i c) {  // pixel x-1 at x
-    const __m512i from = _mm512_set_epi8(62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
-                                         46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31,
-                                         30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,
-                                         14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 127);
+    const __m512i from = _mm512_set_epi8(
+        62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
+        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+        16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 127);
     return _mm512_permutex2var_epi8(c, from, prev);
 }
 CINDER_AVX512 inline __m512i Right(__m512i c, __m512i next) {  // pixel x+1 at x
-    const __m512i from = _mm512_set_epi8(64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49,
-                                         48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33,
-                                         32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
-                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m512i from = _mm512_set_epi8(
+        64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+        41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19,
+        18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
     return _mm512_permutex2var_epi8(c, from, next);
 }
 
@@ -110,7 +110,8 @@ CINDER_AVX512 inline bool RangeIsZero(const uint8_t* p, int32_t first, int32_t l
     __m512i any = _mm512_maskz_loadu_epi8(head, p + i);
     for (i += VECTOR_PIXELS; i + 4 * VECTOR_PIXELS <= lastChunk; i += 4 * VECTOR_PIXELS) {
         any = _mm512_ternarylogic_epi64(any, Load(p + i), Load(p + i + VECTOR_PIXELS), 0xFE);
-        any = _mm512_ternarylogic_epi64(any, Load(p + i + 2 * VECTOR_PIXELS), Load(p + i + 3 * VECTOR_PIXELS), 0xFE);
+        any = _mm512_ternarylogic_epi64(any, Load(p + i + 2 * VECTOR_PIXELS),
+                                        Load(p + i + 3 * VECTOR_PIXELS), 0xFE);
         if (_mm512_test_epi64_mask(any, any) != 0) return false;
     }
     for (; i < lastChunk; i += VECTOR_PIXELS) any = _mm512_or_si512(any, Load(p + i));
@@ -130,7 +131,7 @@ inline __mmask16 GroupsInRange(int32_t x, int32_t groups) {
 // One row; inlined into the sweep below, so that its constants stay in registers from row
 // to row.
 CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, const uint8_t* below,
-                                                                  uint8_t* flags, int32_t groups) {
+                                                                 uint8_t* flags, int32_t groups) {
     if (groups < 18) {  // fewer than sixteen groups to burn: no full vector
         BurnRowAvx2(row, below, flags, groups);
         return;
@@ -144,7 +145,8 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
         RangeIsZero(flags, 1, groups - 1)) {
         return;
     }
-    const int32_t lastX = (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
+    const int32_t lastX =
+        (end - 1) / VECTOR_PIXELS * VECTOR_PIXELS;  // the vector holding the last group
     // prev is the row below at x - 64: only its last byte (pixel x - 1) is used. The pixels
     // right of each vector are loaded one byte on.
     __m512i prev = Load(below - VECTOR_PIXELS);
@@ -167,15 +169,19 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
             _mm512_storeu_si512(flags + x / 4, _mm512_set1_epi8(1));
         } else {
             const __m512i f = Load(flags + x / 4);
-            const __m512i any = _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(c0, c1, c2, 0xFE),
-                                                          c3, f, 0xFE);
+            const __m512i any =
+                _mm512_ternarylogic_epi64(_mm512_ternarylogic_epi64(c0, c1, c2, 0xFE), c3, f, 0xFE);
             if (_mm512_test_epi64_mask(any, any) != 0) {  // else cold, flags clear: unchanged
-                BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), Load(row + x), 0xFFFF);
-                BurnMixed(row, flags, x + VECTOR_PIXELS, Left(c0, c1), c1, Load(below + x + VECTOR_PIXELS + 1),
-                          Load(row + x + VECTOR_PIXELS), 0xFFFF);
-                BurnMixed(row, flags, x + 2 * VECTOR_PIXELS, Left(c1, c2), c2, Load(below + x + 2 * VECTOR_PIXELS + 1),
+                BurnMixed(row, flags, x, Left(prev, c0), c0, Load(below + x + 1), Load(row + x),
+                          0xFFFF);
+                BurnMixed(row, flags, x + VECTOR_PIXELS, Left(c0, c1), c1,
+                          Load(below + x + VECTOR_PIXELS + 1), Load(row + x + VECTOR_PIXELS),
+                          0xFFFF);
+                BurnMixed(row, flags, x + 2 * VECTOR_PIXELS, Left(c1, c2), c2,
+                          Load(below + x + 2 * VECTOR_PIXELS + 1),
                           Load(row + x + 2 * VECTOR_PIXELS), 0xFFFF);
-                BurnMixed(row, flags, x + 3 * VECTOR_PIXELS, Left(c2, c3), c3, Load(below + x + 3 * VECTOR_PIXELS + 1),
+                BurnMixed(row, flags, x + 3 * VECTOR_PIXELS, Left(c2, c3), c3,
+                          Load(below + x + 3 * VECTOR_PIXELS + 1),
                           Load(row + x + 3 * VECTOR_PIXELS), 0xFFFF);
             }
         }
@@ -192,7 +198,8 @@ CINDER_AVX512 __attribute__((always_inline)) inline void BurnRow(uint8_t* row, c
     // belong to groups that are neither stored nor flagged.
     const __mmask64 inRow = ~__mmask64{0} >> (VECTOR_PIXELS - (end - lastX));
     c = _mm512_maskz_loadu_epi8(inRow, below + lastX);
-    BurnSingle(row, flags, lastX, Left(prev, c), c, _mm512_maskz_loadu_epi8(inRow, below + lastX + 1),
+    BurnSingle(row, flags, lastX, Left(prev, c), c,
+               _mm512_maskz_loadu_epi8(inRow, below + lastX + 1),
                _mm512_maskz_loadu_epi8(inRow, row + lastX), GroupsInRange(lastX, groups));
 }
 

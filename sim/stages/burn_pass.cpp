@@ -33,9 +33,9 @@ namespace {
 //   outside the pass): for a copy, the end of the copy before it.
 
 constexpr int32_t MAX_BANDS = 16;
-constexpr int32_t MIN_BAND_ROWS = 32;      // thinner bands cost more in copies than they save
-constexpr int32_t MAX_BAND_ROWS = 2048;    // taller buffers are burned on one thread
-constexpr int32_t MAX_BAND_PITCH = 8320;   // wider rows likewise
+constexpr int32_t MIN_BAND_ROWS = 32;     // thinner bands cost more in copies than they save
+constexpr int32_t MAX_BAND_ROWS = 2048;   // taller buffers are burned on one thread
+constexpr int32_t MAX_BAND_PITCH = 8320;  // wider rows likewise
 
 // One banded pass: the spark of each row (column, and heat when it fires), the bands, the
 // copy of the row under each band but the last, and each band's flags. The round's
@@ -52,7 +52,9 @@ struct BandedPass {
     alignas(64) uint8_t flags[MAX_BANDS][BURN_GROUPS];
 };
 
-bool SparkFires(const BandedPass& pass, int32_t y) { return y >= 3 && y <= pass.lastSpark && pass.heat[y] != 0; }
+bool SparkFires(const BandedPass& pass, int32_t y) {
+    return y >= 3 && y <= pass.lastSpark && pass.heat[y] != 0;
+}
 
 // The rows of band b, burned as the plain pass burns them.
 void BurnBand(void* context, int32_t b, int32_t) {
@@ -79,13 +81,14 @@ void BurnBand(void* context, int32_t b, int32_t) {
 
 // Whether the banded pass can run, and on how many threads.
 int32_t BurnThreads() {
-    if (simHeight - 4 < 2 * MIN_BAND_ROWS || simHeight > MAX_BAND_ROWS || lockInfo.pitch > MAX_BAND_PITCH ||
-        lockInfo.pitch < lockInfo.width || simWidth < 10)
+    if (simHeight - 4 < 2 * MIN_BAND_ROWS || simHeight > MAX_BAND_ROWS ||
+        lockInfo.pitch > MAX_BAND_PITCH || lockInfo.pitch < lockInfo.width || simWidth < 10)
         return 1;
     return RoundThreads();
 }
 
-void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32_t groups, int32_t threads) {
+void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32_t groups,
+                    int32_t threads) {
     static BandedPass pass;
     pass.kernel = kernel;
     pass.bits = bits;
@@ -128,7 +131,8 @@ void BurnFireBanded(BurnRowFn kernel, uint8_t* bits, std::ptrdiff_t pitch, int32
         if (SparkFires(pass, y)) bits[(y - 1) * pitch + pass.column[y]] = pass.heat[y];
     }
     // The flags the pass works on are the last band's; the others stay as they were.
-    if (groups > 2) std::memcpy(burnActive + 1, pass.flags[bands - 1] + 1, static_cast<size_t>(groups - 2));
+    if (groups > 2)
+        std::memcpy(burnActive + 1, pass.flags[bands - 1] + 1, static_cast<size_t>(groups - 2));
 }
 
 }  // namespace
@@ -146,7 +150,8 @@ void BurnFire() {
         BurnFireBanded(ChosenBurnRow(), bits, pitch, groups, threads);
         return;
     }
-    ChosenBurnSweep()({bits, pitch, simHeight - 3, simHeight - 4, simWidth - 10, groups}, burnActive);
+    ChosenBurnSweep()({bits, pitch, simHeight - 3, simHeight - 4, simWidth - 10, groups},
+                      burnActive);
 }
 
 void BurnSweepRows(const BurnSweep& s, uint8_t* flags) {

@@ -12,7 +12,9 @@
 
 // What a spark on a pixel of heat v throws onto its four neighbours: twice its heat for
 // 33..127, else 0 (no spark).
-inline uint8_t SparkHeat(int32_t v) { return static_cast<uint8_t>(v >= 33 && v <= 127 ? 2 * v : 0); }
+inline uint8_t SparkHeat(int32_t v) {
+    return static_cast<uint8_t>(v >= 33 && v <= 127 ? 2 * v : 0);
+}
 
 // The spark of one row at column c.
 inline void SparkAt(uint8_t* row, std::ptrdiff_t pitch, int32_t c) {

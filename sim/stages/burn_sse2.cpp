@@ -33,8 +33,7 @@ inline __m128i Cooled(__m128i l, __m128i c, __m128i r, __m128i s) {
     const __m128i u = _mm_avg_epu8(l, r);
     const __m128i v = _mm_avg_epu8(c, s);
     const __m128i odd = _mm_or_si128(_mm_xor_si128(l, r), _mm_xor_si128(c, s));
-    const __m128i over =
-        _mm_and_si128(_mm_and_si128(odd, _mm_xor_si128(u, v)), _mm_set1_epi8(1));
+    const __m128i over = _mm_and_si128(_mm_and_si128(odd, _mm_xor_si128(u, v)), _mm_set1_epi8(1));
     const __m128i rounded = _mm_sub_epi8(_mm_avg_epu8(u, v), over);
     return _mm_subs_epu8(rounded, _mm_set1_epi8(2));
 }
@@ -46,8 +45,8 @@ struct Chunk {
     bool changed;  // false: every group is kept, nothing needs to be stored
 };
 
-inline Chunk BurnChunk(const uint8_t* row, const uint8_t* below, const uint8_t* flags,
-                       int32_t x, __m128i c) {
+inline Chunk BurnChunk(const uint8_t* row, const uint8_t* below, const uint8_t* flags, int32_t x,
+                       __m128i c) {
     const __m128i zero = _mm_setzero_si128();
     uint32_t oldFlags;
     std::memcpy(&oldFlags, flags + x / 4, 4);
@@ -90,8 +89,9 @@ bool RowIsCold(const uint8_t* below, const uint8_t* flags, int32_t end) {
     __m128i any = _mm_setzero_si128();
     int32_t x = 4;
     for (; x + BLOCK_PIXELS <= end; x += BLOCK_PIXELS) {
-        any = _mm_or_si128(_mm_or_si128(Load(below + x), Load(below + x + VECTOR_PIXELS)),
-                           _mm_or_si128(Load(below + x + 2 * VECTOR_PIXELS), Load(below + x + 3 * VECTOR_PIXELS)));
+        any = _mm_or_si128(
+            _mm_or_si128(Load(below + x), Load(below + x + VECTOR_PIXELS)),
+            _mm_or_si128(Load(below + x + 2 * VECTOR_PIXELS), Load(below + x + 3 * VECTOR_PIXELS)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return false;
     }
     for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) any = _mm_or_si128(any, Load(below + x));
@@ -126,9 +126,9 @@ void BurnRowSse2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t gro
         const __m128i c2 = Load(below + x + 2 * VECTOR_PIXELS);
         const __m128i c3 = Load(below + x + 3 * VECTOR_PIXELS);
         const __m128i zero = _mm_setzero_si128();
-        const __m128i anyCold = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi32(c0, zero), _mm_cmpeq_epi32(c1, zero)),
-            _mm_or_si128(_mm_cmpeq_epi32(c2, zero), _mm_cmpeq_epi32(c3, zero)));
+        const __m128i anyCold =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(c0, zero), _mm_cmpeq_epi32(c1, zero)),
+                         _mm_or_si128(_mm_cmpeq_epi32(c2, zero), _mm_cmpeq_epi32(c3, zero)));
         if (_mm_movemask_epi8(anyCold) == 0) {
             // All sixteen groups below are warm: all are updated and all flags become 1.
             BurnWarm(row, below, x, c0);
@@ -140,8 +140,10 @@ void BurnRowSse2(uint8_t* row, const uint8_t* below, uint8_t* flags, int32_t gro
         }
         Commit(row, flags, x, BurnChunk(row, below, flags, x, c0));
         Commit(row, flags, x + VECTOR_PIXELS, BurnChunk(row, below, flags, x + VECTOR_PIXELS, c1));
-        Commit(row, flags, x + 2 * VECTOR_PIXELS, BurnChunk(row, below, flags, x + 2 * VECTOR_PIXELS, c2));
-        Commit(row, flags, x + 3 * VECTOR_PIXELS, BurnChunk(row, below, flags, x + 3 * VECTOR_PIXELS, c3));
+        Commit(row, flags, x + 2 * VECTOR_PIXELS,
+               BurnChunk(row, below, flags, x + 2 * VECTOR_PIXELS, c2));
+        Commit(row, flags, x + 3 * VECTOR_PIXELS,
+               BurnChunk(row, below, flags, x + 3 * VECTOR_PIXELS, c3));
     }
     for (; x + VECTOR_PIXELS <= end; x += VECTOR_PIXELS) {
         Commit(row, flags, x, BurnChunk(row, below, flags, x, Load(below + x)));

@@ -8,11 +8,11 @@ void ApplyParticleEvents();
 
 // The events ApplyParticleEvents runs. Only the live particles are touched, except that a
 // running emitter keeps releasing the records it started with.
-void KickParticles();      // velocity minus 40 times this frame's gravity
-void FreezeParticles();    // velocity to zero
-void ExplodeParticles();   // burst from the clicked point (clamped) or a random one
-void LaunchComet();        // the whole swarm off as one body from a random point
-void StepEmitter();        // takes a request, then releases one batch from the centre
+void KickParticles();     // velocity minus 40 times this frame's gravity
+void FreezeParticles();   // velocity to zero
+void ExplodeParticles();  // burst from the clicked point (clamped) or a random one
+void LaunchComet();       // the whole swarm off as one body from a random point
+void StepEmitter();       // takes a request, then releases one batch from the centre
 
 // Places all 10000 records at random points with zero velocity and their colours
 // (three draws per record). Called once at start-up, after seeding and sizing.

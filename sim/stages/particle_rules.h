@@ -59,7 +59,8 @@ inline void StartMotion(Particle& p) {
 //
 // The new heading, from the velocity (vx, vy), the way to the target (dx, dy) and their
 // angles Atan2(vy, vx) and Atan2(dy, dx); a zero vector takes idleAngle instead.
-inline double SteeredHeading(double vx, double vy, double dx, double dy, double heading, double bearing) {
+inline double SteeredHeading(double vx, double vy, double dx, double dy, double heading,
+                             double bearing) {
     if (vx == 0 && vy == 0) heading = idleAngle;
     if (dx == 0 && dy == 0) bearing = idleAngle;
     double error = bearing - heading;

@@ -29,12 +29,15 @@ constexpr int32_t COUNTED_ROWS = 2048;
 // lower than MIN_BAND_ROWS: a trail that crosses into a second band is walked once for each,
 // which costs more than an uneven split once bands get as thin as trails are long.
 constexpr int32_t CHUNK_PARTICLES = 512;
-static_assert((MAX_PARTICLES + CHUNK_PARTICLES - 1) / CHUNK_PARTICLES <= MAX_ROUND_ITEMS, "a round holds every chunk");
+static_assert((MAX_PARTICLES + CHUNK_PARTICLES - 1) / CHUNK_PARTICLES <= MAX_ROUND_ITEMS,
+              "a round holds every chunk");
 static_assert(MAX_ROUND_THREADS <= MAX_ROUND_ITEMS, "a round holds every band");
 constexpr int32_t MAX_BANDS = MAX_ROUND_THREADS;
 constexpr int32_t MIN_BAND_ROWS = 48;
 
-int32_t CountedRows() { return simHeight < 1 ? 1 : simHeight > COUNTED_ROWS ? COUNTED_ROWS : simHeight; }
+int32_t CountedRows() {
+    return simHeight < 1 ? 1 : simHeight > COUNTED_ROWS ? COUNTED_ROWS : simHeight;
+}
 
 int32_t ChunkCount(int32_t live) { return (live + CHUNK_PARTICLES - 1) / CHUNK_PARTICLES; }
 
@@ -96,7 +99,8 @@ void AdvanceChunk(void* context, int32_t chunk, int32_t thread) {
     double heading[BLOCK_PARTICLES], bearing[BLOCK_PARTICLES], turned[BLOCK_PARTICLES];
     double sine[BLOCK_PARTICLES], cosine[BLOCK_PARTICLES];
     for (int32_t start = range.first; start < range.last; start += BLOCK_PARTICLES) {
-        const int32_t end = range.last - start < BLOCK_PARTICLES ? range.last : start + BLOCK_PARTICLES;
+        const int32_t end =
+            range.last - start < BLOCK_PARTICLES ? range.last : start + BLOCK_PARTICLES;
         int32_t n = 0;
         for (int32_t j = start; j < end; ++j) {
             Particle& p = particles[j];
@@ -112,9 +116,11 @@ void AdvanceChunk(void* context, int32_t chunk, int32_t thread) {
         if (n > 0) {
             Atan2Batch(vy, vx, heading, n);
             Atan2Batch(dy, dx, bearing, n);
-            for (int32_t k = 0; k < n; ++k) turned[k] = SteeredHeading(vx[k], vy[k], dx[k], dy[k], heading[k], bearing[k]);
+            for (int32_t k = 0; k < n; ++k)
+                turned[k] = SteeredHeading(vx[k], vy[k], dx[k], dy[k], heading[k], bearing[k]);
             SinCosBatch(turned, sine, cosine, n);
-            for (int32_t k = 0; k < n; ++k) SteerAlong(particles[steered[k]], vx[k], vy[k], sine[k], cosine[k]);
+            for (int32_t k = 0; k < n; ++k)
+                SteerAlong(particles[steered[k]], vx[k], vy[k], sine[k], cosine[k]);
         }
         // The trail ends go to the shared array a block at a time, in one copy. Each band's
         // thread reads all of them, so by the next frame every line of that array sits in
@@ -142,7 +148,8 @@ void AdvanceChunk(void* context, int32_t chunk, int32_t thread) {
         for (int32_t k = 0; k < end - start; ++k) {
             if (ends[k].px >= 0) ++counts[ends[k].cy < countedRows ? ends[k].cy : countedRows - 1];
         }
-        std::memcpy(&shared.lines[start], ends, sizeof(TrailLine) * static_cast<std::size_t>(end - start));
+        std::memcpy(&shared.lines[start], ends,
+                    sizeof(TrailLine) * static_cast<std::size_t>(end - start));
         std::memcpy(&shared.hits[start], hits, static_cast<std::size_t>(end - start));
     }
 }
@@ -172,10 +179,12 @@ void MeetHalves(void* context, int32_t threads) {
     shared.bandFirst[bands] = simHeight > countedRows ? simHeight : countedRows;
     // Thin bands are widened, downwards first and then, at the bottom, upwards.
     for (int32_t b = 1; b < bands; ++b) {
-        if (shared.bandFirst[b] < shared.bandFirst[b - 1] + MIN_BAND_ROWS) shared.bandFirst[b] = shared.bandFirst[b - 1] + MIN_BAND_ROWS;
+        if (shared.bandFirst[b] < shared.bandFirst[b - 1] + MIN_BAND_ROWS)
+            shared.bandFirst[b] = shared.bandFirst[b - 1] + MIN_BAND_ROWS;
     }
     for (int32_t b = bands - 1; b > 0; --b) {
-        if (shared.bandFirst[b] > shared.bandFirst[b + 1] - MIN_BAND_ROWS) shared.bandFirst[b] = shared.bandFirst[b + 1] - MIN_BAND_ROWS;
+        if (shared.bandFirst[b] > shared.bandFirst[b + 1] - MIN_BAND_ROWS)
+            shared.bandFirst[b] = shared.bandFirst[b + 1] - MIN_BAND_ROWS;
         if (shared.bandFirst[b] < 0) shared.bandFirst[b] = 0;
     }
 }
@@ -190,7 +199,8 @@ void DrawBand(void* context, int32_t band, int32_t) {
     constexpr int32_t BLOCK_PARTICLES = 256;
     int32_t touching[BLOCK_PARTICLES];
     for (int32_t start = 0; start < shared.live; start += BLOCK_PARTICLES) {
-        const int32_t end = shared.live - start < BLOCK_PARTICLES ? shared.live : start + BLOCK_PARTICLES;
+        const int32_t end =
+            shared.live - start < BLOCK_PARTICLES ? shared.live : start + BLOCK_PARTICLES;
         int32_t n = 0;
         for (int32_t j = start; j < end; ++j) {
             const TrailLine& line = shared.lines[j];
@@ -198,7 +208,8 @@ void DrawBand(void* context, int32_t band, int32_t) {
             touching[n] = j;
             n += (line.px >= 0) & (rows.first < last) & (rows.last > first);
         }
-        for (int32_t k = 0; k < n; ++k) DrawTrailRows(shared.buffer, shared.lines[touching[k]], first, last);
+        for (int32_t k = 0; k < n; ++k)
+            DrawTrailRows(shared.buffer, shared.lines[touching[k]], first, last);
     }
 }
 

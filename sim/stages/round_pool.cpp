@@ -71,7 +71,8 @@ struct Half {
         round.store(number, std::memory_order_relaxed);
         items.store(count, std::memory_order_relaxed);
         done.store(0, std::memory_order_relaxed);
-        for (int32_t i = 0; i < count; ++i) state[i].store(uint64_t{number} << 1, std::memory_order_relaxed);
+        for (int32_t i = 0; i < count; ++i)
+            state[i].store(uint64_t{number} << 1, std::memory_order_relaxed);
     }
     // Claims item i of round `number`; false when it is taken or belongs to another round.
     bool Claim(uint32_t number, int32_t i) {
@@ -124,7 +125,8 @@ public:
         const Clock::time_point now = Clock::now();
         // One bit a round, set when it came soon after the one before ended.
         const bool soon = now - lastFinished_ < SPIN_AFTER_ROUND;
-        soonRounds_ = (soonRounds_ << 1 | (soon ? 1u : 0u)) & ((uint64_t{1} << SPIN_HISTORY_ROUNDS) - 1);
+        soonRounds_ =
+            (soonRounds_ << 1 | (soon ? 1u : 0u)) & ((uint64_t{1} << SPIN_HISTORY_ROUNDS) - 1);
         spin_.store(soonRounds_ != 0, std::memory_order_relaxed);
         // Released, so that a worker that reads any of these also sees the previous round
         // finished (below) and leaves the copy unused.
@@ -153,13 +155,15 @@ public:
     }
 
     RoundPoolCounts Counts() const {
-        return {spinsTimedOut_.load(std::memory_order_relaxed), spin_.load(std::memory_order_relaxed)};
+        return {spinsTimedOut_.load(std::memory_order_relaxed),
+                spin_.load(std::memory_order_relaxed)};
     }
 
 private:
     bool MayTakeAny(const RoundJob& job) const {
         if (!job.ownedItems) return true;
-        const Clock::duration age(Clock::now().time_since_epoch().count() - postedAt_.load(std::memory_order_relaxed));
+        const Clock::duration age(Clock::now().time_since_epoch().count() -
+                                  postedAt_.load(std::memory_order_relaxed));
         return age >= STEAL_AFTER;
     }
 
@@ -168,8 +172,8 @@ private:
     // before the claim: read after the count went up, it could already be a later round's,
     // and a thread that was not the last would then take itself for the last one, meet
     // again and open an old round.
-    void RunFirst(int32_t thread, uint32_t round, const RoundJob& job, int32_t threads, int32_t items,
-                  int32_t i) {
+    void RunFirst(int32_t thread, uint32_t round, const RoundJob& job, int32_t threads,
+                  int32_t items, int32_t i) {
         if (!first_.Claim(round, i)) return;
         job.first(job.context, i, thread);
         if (first_.done.fetch_add(1, std::memory_order_acq_rel) + 1 == items) {
@@ -181,7 +185,8 @@ private:
     // Thread `thread`'s share of round `round`: its own first-half items, then any left
     // (at once, or once the round is old enough), then second-half items.
     void Take(int32_t thread, uint32_t round, const RoundJob& job, int32_t threads) {
-        if (const RoundClaimHook hook = claimHook.load(std::memory_order_relaxed)) hook(thread, round);
+        if (const RoundClaimHook hook = claimHook.load(std::memory_order_relaxed))
+            hook(thread, round);
         // Read once: a claim that succeeds proves this is still the round's count.
         const int32_t items = first_.Items();
         const bool owned = job.ownedItems;
@@ -190,7 +195,8 @@ private:
         // Only items claimed and being worked on are waited for; a round that is over
         // (the caller has returned) is left at once.
         WaitFor([&] {
-            if (opened_.load(std::memory_order_acquire) == round || first_.round.load() != round) return true;
+            if (opened_.load(std::memory_order_acquire) == round || first_.round.load() != round)
+                return true;
             if (!MayTakeAny(job)) return false;
             for (int32_t i = 0; i < items; ++i) RunFirst(thread, round, job, threads, items, i);
             return opened_.load(std::memory_order_acquire) == round || first_.round.load() != round;
@@ -209,7 +215,8 @@ private:
         for (;;) {
             const bool spin = spin_.load(std::memory_order_relaxed);
             const Clock::time_point spinUntil = Clock::now() + SPIN_AFTER_ROUND;
-            for (int32_t spins = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spins) {
+            for (int32_t spins = 0;
+                 posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spins) {
                 if (spin) {
                     Relax();
                     if ((spins & 63) != 63 || Clock::now() < spinUntil) continue;
@@ -226,11 +233,14 @@ private:
             // The job is copied (the caller's, and its context, may live on its stack), and
             // used only if the round was still on after the copy: then the copy is that
             // round's, since the caller writes the next job only after finishing this round.
-            const RoundJob job{jobFirst_.load(std::memory_order_acquire), jobMeet_.load(std::memory_order_acquire),
-                               jobSecond_.load(std::memory_order_acquire), jobOwned_.load(std::memory_order_acquire),
+            const RoundJob job{jobFirst_.load(std::memory_order_acquire),
+                               jobMeet_.load(std::memory_order_acquire),
+                               jobSecond_.load(std::memory_order_acquire),
+                               jobOwned_.load(std::memory_order_acquire),
                                jobContext_.load(std::memory_order_acquire)};
             const int32_t threads = threadsInRound_.load(std::memory_order_acquire);
-            if (finished_.load() != seen && posted_.load() == seen && index < threads) Take(index, seen, job, threads);
+            if (finished_.load() != seen && posted_.load() == seen && index < threads)
+                Take(index, seen, job, threads);
         }
     }
 
@@ -282,7 +292,9 @@ void RunRound(const RoundJob& job, int32_t firstItems, int32_t secondItems, int3
     ThePool().Run(job, firstItems, secondItems, threads);
 }
 
-bool SetRoundThreads(int32_t threads, std::error_code* failure) { return ThePool().SetThreads(threads, failure); }
+bool SetRoundThreads(int32_t threads, std::error_code* failure) {
+    return ThePool().SetThreads(threads, failure);
+}
 
 int32_t RoundThreads() { return ThePool().Threads(); }
 

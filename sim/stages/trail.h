@@ -30,8 +30,8 @@ inline TrailLine TrailLineOf(double prevX, double prevY, double x, double y, int
         return px >= 5 && px < simWidth - 5 && py >= 3 && py < simHeight - 3;
     };
     if (!inside(prevX, prevY) || !inside(x, y)) return TrailLine{-1, 0, 0, 0, color};
-    return TrailLine{static_cast<int32_t>(prevX), static_cast<int32_t>(prevY), static_cast<int32_t>(x),
-                     static_cast<int32_t>(y), color};
+    return TrailLine{static_cast<int32_t>(prevX), static_cast<int32_t>(prevY),
+                     static_cast<int32_t>(x), static_cast<int32_t>(y), color};
 }
 
 // Rows first .. last-1 hold every pixel of a trail that is drawn.
@@ -39,7 +39,8 @@ struct TrailRows {
     int32_t first, last;
 };
 inline TrailRows RowsOf(const TrailLine& line) {
-    return line.py < line.cy ? TrailRows{line.py - 1, line.cy + 2} : TrailRows{line.cy - 1, line.py + 2};
+    return line.py < line.cy ? TrailRows{line.py - 1, line.cy + 2}
+                             : TrailRows{line.cy - 1, line.py + 2};
 }
 
 // The pixels of a trail that lie on rows first .. last-1, and no others. Drawing every

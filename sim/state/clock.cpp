@@ -3,9 +3,7 @@
 
 #include <ctime>
 
-int64_t ReadCalendarTime() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t ReadCalendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 CalendarClock calendarClock = ReadCalendarTime;
 

@@ -39,12 +39,9 @@ int32_t emitterRemaining = 0;
 int32_t burnTicks = 0, kindleTicks = 0, particleTicks = 0, blitTicks = 0;
 
 const Resolution resolutionTable[RESOLUTION_COUNT] = {
-    {"320 x 240 (too fast)", 320, 240},
-    {"640 x 480 (yummy)", 640, 480},
-    {"800 x 600 (getting there)", 800, 600},
-    {"1024 x 768 (CPU for dinner)", 1024, 768},
-    {"1152 x 864 (my desktop res)", 1152, 864},
-    {"1280 x 1024 (whoah there)", 1280, 1024},
+    {"320 x 240 (too fast)", 320, 240},           {"640 x 480 (yummy)", 640, 480},
+    {"800 x 600 (getting there)", 800, 600},      {"1024 x 768 (CPU for dinner)", 1024, 768},
+    {"1152 x 864 (my desktop res)", 1152, 864},   {"1280 x 1024 (whoah there)", 1280, 1024},
     {"1600 x 1200 (go for it all!)", 1600, 1200},
 };
 

@@ -27,11 +27,11 @@ extern int32_t cometRequested;     // launch the swarm as one comet
 extern int32_t emitterRequested;   // release the swarm from the centre in batches
 
 // ---- Input state (written by the main window procedure) ----
-extern int32_t leftButtonDown;     // the left button is held over the main window
-extern int32_t mouseX, mouseY;     // last pointer position, in simulation pixels
-extern int32_t explodeX, explodeY; // centre of the next explosion; 0 in either means none
-extern int32_t minimized;          // non-zero while the main window is minimized
-extern int32_t appActive;          // non-zero while this application is the active one
+extern int32_t leftButtonDown;      // the left button is held over the main window
+extern int32_t mouseX, mouseY;      // last pointer position, in simulation pixels
+extern int32_t explodeX, explodeY;  // centre of the next explosion; 0 in either means none
+extern int32_t minimized;           // non-zero while the main window is minimized
+extern int32_t appActive;           // non-zero while this application is the active one
 
 // ---- Simulation size, clock and motion state ----
 extern int32_t simWidth, simHeight;  // size of the display mode and of the fire buffer
@@ -94,7 +94,7 @@ extern const Resolution resolutionTable[RESOLUTION_COUNT];
 extern Particle particles[MAX_PARTICLES];  // fixed array; particleCount selects the live front
 extern uint8_t paletteTable[256][4];       // red, green, blue, unused; built by BuildPalette
 extern uint8_t edgeShade[256];             // value drawn beside a trail pixel of each colour
-extern uint8_t burnActive[BURN_GROUPS];    // per group: that group of the row last examined held heat
+extern uint8_t burnActive[BURN_GROUPS];  // per group: that group of the row last examined held heat
 
 // The locked buffer of the current frame, filled by screen.Lock.
 extern LockedBuffer lockInfo;

@@ -32,10 +32,12 @@ TEST_F(ControlDialogTest, OpensShowingEverySetting) {
     EXPECT_EQ(particleCount, 1234) << "the field's own notification reads the same count back";
 
     ASSERT_EQ(Item(IDC_COLOR_SCHEME, CB_GETCOUNT), COLOR_SCHEME_COUNT);
-    for (int32_t i = 0; i < COLOR_SCHEME_COUNT; ++i) EXPECT_EQ(ListText(IDC_COLOR_SCHEME, i), colorSchemeNames[i]);
+    for (int32_t i = 0; i < COLOR_SCHEME_COUNT; ++i)
+        EXPECT_EQ(ListText(IDC_COLOR_SCHEME, i), colorSchemeNames[i]);
     EXPECT_EQ(Item(IDC_COLOR_SCHEME, CB_GETCURSEL), 2);
     ASSERT_EQ(Item(IDC_RESOLUTION, CB_GETCOUNT), RESOLUTION_COUNT);
-    for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) EXPECT_EQ(ListText(IDC_RESOLUTION, i), resolutionTable[i].label);
+    for (int32_t i = 0; i < RESOLUTION_COUNT; ++i)
+        EXPECT_EQ(ListText(IDC_RESOLUTION, i), resolutionTable[i].label);
     EXPECT_EQ(Item(IDC_RESOLUTION, CB_GETCURSEL), 5);
 }
 
@@ -46,9 +48,9 @@ TEST_F(ControlDialogTest, CheckBoxesWriteTheirSwitches) {
         int32_t* setting;
     };
     const Case cases[] = {
-        {IDC_FULLSCREEN, &fullScreen},         {IDC_GRAVITY, &gravityOn},
-        {IDC_FOLLOW_LEADER, &followLeader},    {IDC_MULTI_LEADERS, &multipleLeaders},
-        {IDC_PERLIN_FIRE, &perlinFire},        {IDC_RANDOM_EVENTS, &randomEvents},
+        {IDC_FULLSCREEN, &fullScreen},      {IDC_GRAVITY, &gravityOn},
+        {IDC_FOLLOW_LEADER, &followLeader}, {IDC_MULTI_LEADERS, &multipleLeaders},
+        {IDC_PERLIN_FIRE, &perlinFire},     {IDC_RANDOM_EVENTS, &randomEvents},
     };
     const struct {
         WPARAM state;
@@ -72,11 +74,13 @@ TEST_F(ControlDialogTest, GravityBoxRewritesTheFlagsOfAllRecords) {
     Item(IDC_GRAVITY, BM_SETCHECK, 0);
     Notify(IDC_GRAVITY, BN_CLICKED);
     EXPECT_EQ(gravityOn, 0);
-    for (int32_t i : {0, 9, 10, MAX_PARTICLES - 1}) EXPECT_EQ(particles[i].flags, PARTICLE_FOLLOW) << i;
+    for (int32_t i : {0, 9, 10, MAX_PARTICLES - 1})
+        EXPECT_EQ(particles[i].flags, PARTICLE_FOLLOW) << i;
     Item(IDC_GRAVITY, BM_SETCHECK, BST_CHECKED);
     Notify(IDC_GRAVITY, BN_CLICKED);
     EXPECT_EQ(gravityOn, 1);
-    for (int32_t i : {0, 9, 10, MAX_PARTICLES - 1}) EXPECT_EQ(particles[i].flags, PARTICLE_GRAVITY | PARTICLE_FOLLOW) << i;
+    for (int32_t i : {0, 9, 10, MAX_PARTICLES - 1})
+        EXPECT_EQ(particles[i].flags, PARTICLE_GRAVITY | PARTICLE_FOLLOW) << i;
 }
 
 TEST_F(ControlDialogTest, ResolutionListActsOnlyWhenItCloses) {
@@ -128,11 +132,13 @@ TEST_F(ControlDialogTest, ParticleFieldFollowsEveryNotificationWithTheCap) {
         int32_t count;
     };
     const Case cases[] = {
-        {"2", 2},           {"25", 25},           {"250", 250},  // typed one digit at a time
-        {"", 0},            {"0", 0},             {"7", 7},
-        {"9999", 9999},     {"10000", 10000},     {"10001", 10000},
-        {"99999", 10000},   {"4294967", 10000},
-        {"4294967296", 0},  {"123456789012", 0},                  // too large for 32 bits
+        {"2", 2},          {"25", 25},
+        {"250", 250},  // typed one digit at a time
+        {"", 0},           {"0", 0},
+        {"7", 7},          {"9999", 9999},
+        {"10000", 10000},  {"10001", 10000},
+        {"99999", 10000},  {"4294967", 10000},
+        {"4294967296", 0}, {"123456789012", 0},  // too large for 32 bits
     };
     const WORD codes[] = {EN_CHANGE, EN_UPDATE, EN_KILLFOCUS, EN_SETFOCUS};
     for (const Case& c : cases) {

@@ -32,11 +32,13 @@ TEST_F(ControlDialogTest, CreditButtonsOpenTheirAddressesAndChangeNoSetting) {
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     portable::SetShellOpener(script.c_str(), true);
 
-    const int32_t before[] = {particleCount, colorScheme, resolutionIndex, fullScreen, gravityOn, modeChangePending};
+    const int32_t before[] = {particleCount, colorScheme, resolutionIndex,
+                              fullScreen,    gravityOn,   modeChangePending};
     EXPECT_EQ(Notify(IDC_AUTHOR, BN_CLICKED), FALSE);
     EXPECT_EQ(Notify(IDC_MAKER, BN_CLICKED), FALSE);
     portable::SetShellOpener(nullptr, false);
-    const int32_t after[] = {particleCount, colorScheme, resolutionIndex, fullScreen, gravityOn, modeChangePending};
+    const int32_t after[] = {particleCount, colorScheme, resolutionIndex,
+                             fullScreen,    gravityOn,   modeChangePending};
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
 
     std::ifstream in(record);

@@ -32,7 +32,8 @@ protected:
 
     void SetUp() override {
         ResetProgramState();
-        owner = CreateWindowExA(0, OWNER_CLASS, "owner", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowExA(0, OWNER_CLASS, "owner", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                                nullptr, nullptr);
         ASSERT_NE(owner, nullptr);
         mainWindow = owner;
     }
@@ -42,14 +43,16 @@ protected:
         if (IsWindow(owner)) DestroyWindow(owner);
         MSG msg{};
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) DispatchMessageA(&msg);  // a paint stays queued until handled
+            if (msg.message != WM_QUIT)
+                DispatchMessageA(&msg);  // a paint stays queued until handled
         }
         mainWindow = controlDialog = nullptr;
         ResetProgramState();
     }
 
     void Open() {
-        dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner, ControlDialogProc, 0);
+        dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), owner,
+                                    ControlDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
         controlDialog = dialog;
     }
@@ -59,7 +62,8 @@ protected:
     }
 
     INT_PTR Notify(int id, WORD code) {
-        return ControlDialogProc(dialog, WM_COMMAND, Command(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        return ControlDialogProc(dialog, WM_COMMAND, Command(id, code),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
 
     // A box's answer to BM_GETCHECK: 0 unchecked, 1 checked.
@@ -67,7 +71,9 @@ protected:
 
     std::string ListText(int id, int32_t row) {
         char text[128] = {};
-        if (Item(id, CB_GETLBTEXTLEN, static_cast<WPARAM>(row)) >= static_cast<LRESULT>(sizeof text)) return "<too long>";
+        if (Item(id, CB_GETLBTEXTLEN, static_cast<WPARAM>(row)) >=
+            static_cast<LRESULT>(sizeof text))
+            return "<too long>";
         Item(id, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
         return text;
     }

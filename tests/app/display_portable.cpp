@@ -2,6 +2,4 @@
 #include "platform/portable/api/headless.h"
 #include "tests/app/test_display.h"
 
-void UseTestDisplay() {
-    portable::UseHeadlessVideo();
-}
+void UseTestDisplay() { portable::UseHeadlessVideo(); }

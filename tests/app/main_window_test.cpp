@@ -19,9 +19,7 @@ LPARAM PointerAt(uint32_t x, uint32_t y) {
 }
 
 // The key message's lParam: repeat count 1, and bit 30 set for an auto-repeated press.
-LPARAM KeyData(bool repeated) {
-    return static_cast<LPARAM>(1u | (repeated ? (1u << 30) : 0u));
-}
+LPARAM KeyData(bool repeated) { return static_cast<LPARAM>(1u | (repeated ? (1u << 30) : 0u)); }
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -107,15 +105,18 @@ TEST_F(MainWindowTest, KeysRaiseTheirRequestsOnEveryPressAndRepeat) {
     }
     // Other keys, and releases, ask for nothing.
     emitterRequested = cometRequested = freezeRequested = 0;
-    for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_F1}, WPARAM{VK_TAB}, WPARAM{VK_LEFT}}) Send(WM_KEYDOWN, key, KeyData(false));
+    for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_F1}, WPARAM{VK_TAB}, WPARAM{VK_LEFT}})
+        Send(WM_KEYDOWN, key, KeyData(false));
     Send(WM_KEYUP, VK_SPACE, KeyData(false));
-    EXPECT_EQ(emitterRequested + cometRequested + freezeRequested + explodeRequested + kickRequested, 0);
+    EXPECT_EQ(
+        emitterRequested + cometRequested + freezeRequested + explodeRequested + kickRequested, 0);
     EXPECT_EQ(modeChangePending + fullScreen, 0);
     EXPECT_TRUE(IsWindow(window));
 }
 
 TEST_F(MainWindowTest, F12TogglesFullScreenAndMovesTheDialogsBox) {
-    controlDialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), window, ControlDialogProc, 0);
+    controlDialog =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_CONTROLS), window, ControlDialogProc, 0);
     ASSERT_NE(controlDialog, nullptr);
     const int32_t expected[] = {1, 0, 1, 0};
     for (int32_t press = 0; press < 4; ++press) {
@@ -123,7 +124,9 @@ TEST_F(MainWindowTest, F12TogglesFullScreenAndMovesTheDialogsBox) {
         Send(WM_KEYDOWN, VK_F12, KeyData(press >= 2));  // the last two are auto-repeats
         EXPECT_EQ(fullScreen, expected[press]) << "press " << press;
         EXPECT_EQ(modeChangePending, 1) << "press " << press;
-        EXPECT_EQ(static_cast<int32_t>(SendDlgItemMessageA(controlDialog, IDC_FULLSCREEN, BM_GETCHECK, 0, 0)), expected[press])
+        EXPECT_EQ(static_cast<int32_t>(
+                      SendDlgItemMessageA(controlDialog, IDC_FULLSCREEN, BM_GETCHECK, 0, 0)),
+                  expected[press])
             << "press " << press;
     }
 }
@@ -161,14 +164,14 @@ TEST_F(MainWindowTest, PointerPositionsAreMappedIntoSimulationPixels) {
         int32_t simX, simY;
     };
     const Case cases[] = {
-        {640, 480, 100, 50, 100, 50},     // frame shown at its own size
+        {640, 480, 100, 50, 100, 50},  // frame shown at its own size
         {640, 480, 639, 479, 639, 479},
-        {1280, 960, 100, 51, 50, 25},     // twice the size: halves, truncated
-        {1280, 960, 1, 1, 0, 0},          // maps to 0: "no position" for an explosion
+        {1280, 960, 100, 51, 50, 25},  // twice the size: halves, truncated
+        {1280, 960, 1, 1, 0, 0},       // maps to 0: "no position" for an explosion
         {1280, 960, 1279, 959, 639, 479},
-        {800, 600, 799, 599, 639, 479},   // uneven stretch
+        {800, 600, 799, 599, 639, 479},  // uneven stretch
         {800, 600, 400, 300, 320, 240},
-        {320, 240, 160, 120, 320, 240},   // shrunk window: doubled
+        {320, 240, 160, 120, 320, 240},          // shrunk window: doubled
         {640, 480, 65535, 65535, 65535, 65535},  // a word of all ones stays unsigned
     };
     for (const Case& c : cases) {
@@ -200,12 +203,13 @@ TEST_F(MainWindowTest, HandledMessagesAnswerZero) {
 TEST_F(MainWindowTest, CloseAndEscapeDestroyTheWindowAndPostQuitZero) {
     for (const bool byEscape : {false, true}) {
         if (!IsWindow(window)) {
-            window = CreateWindowExA(0, TEST_CLASS, "test", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr,
-                                     nullptr);
+            window = CreateWindowExA(0, TEST_CLASS, "test", WS_POPUP, 0, 0, 64, 48, nullptr,
+                                     nullptr, nullptr, nullptr);
             ASSERT_NE(window, nullptr);
             DrainQueue();
         }
-        const LRESULT result = byEscape ? Send(WM_KEYDOWN, VK_ESCAPE, KeyData(false)) : Send(WM_CLOSE, 0, 0);
+        const LRESULT result =
+            byEscape ? Send(WM_KEYDOWN, VK_ESCAPE, KeyData(false)) : Send(WM_CLOSE, 0, 0);
         if (!byEscape) {
             EXPECT_EQ(result, 0);
         }

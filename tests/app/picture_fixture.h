@@ -28,8 +28,8 @@ public:
         const fs::path base = fs::temp_directory_path(error);
         const auto stamp = static_cast<unsigned long long>(std::time(nullptr));
         for (unsigned attempt = 0; attempt < 1000 && path_.empty(); ++attempt) {
-            const fs::path candidate = base / ("cinderwick-picture-test-" + std::to_string(stamp) + "-" +
-                                               std::to_string(attempt));
+            const fs::path candidate = base / ("cinderwick-picture-test-" + std::to_string(stamp) +
+                                               "-" + std::to_string(attempt));
             if (fs::create_directory(candidate, error)) path_ = candidate;
         }
     }
@@ -64,8 +64,10 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
 inline std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error)) files[fs::relative(it->path(), folder).generic_string()] = ReadBytes(it->path());
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file(error))
+            files[fs::relative(it->path(), folder).generic_string()] = ReadBytes(it->path());
     }
     return files;
 }
@@ -73,15 +75,18 @@ inline std::map<std::string, std::string> Contents(const fs::path& folder) {
 // A folder's file names with their sizes, for the messages of failed comparisons.
 inline std::string Listing(const std::map<std::string, std::string>& files) {
     std::string text = "{";
-    for (const auto& [name, bytes] : files) text += " " + name + " (" + std::to_string(bytes.size()) + " bytes)";
+    for (const auto& [name, bytes] : files)
+        text += " " + name + " (" + std::to_string(bytes.size()) + " bytes)";
     return text + " }";
 }
 
 // Holds a folder to the files it had, byte for byte.
-inline void ExpectUnchanged(const fs::path& folder, const std::map<std::string, std::string>& before,
+inline void ExpectUnchanged(const fs::path& folder,
+                            const std::map<std::string, std::string>& before,
                             const std::string& what) {
     const auto after = Contents(folder);
-    EXPECT_TRUE(after == before) << what << ": the folder holds " << Listing(after) << ", it held " << Listing(before);
+    EXPECT_TRUE(after == before) << what << ": the folder holds " << Listing(after) << ", it held "
+                                 << Listing(before);
 }
 
 // An 8-bit frame whose rows are `pitch` bytes, the bytes past `width` in each row set to
@@ -91,10 +96,14 @@ struct TestFrame {
     std::vector<uint8_t> bytes;
 
     TestFrame(int32_t w, int32_t h, int32_t p, uint8_t padding = 0xEE)
-        : width(w), height(h), pitch(p), bytes(static_cast<size_t>(p) * static_cast<size_t>(h), padding) {
+        : width(w),
+          height(h),
+          pitch(p),
+          bytes(static_cast<size_t>(p) * static_cast<size_t>(h), padding) {
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x)
-                bytes[static_cast<size_t>(y) * p + x] = static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 5);
+                bytes[static_cast<size_t>(y) * p + x] =
+                    static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 5);
         }
     }
     LockedBuffer Locked() {
@@ -122,13 +131,15 @@ inline std::vector<uint8_t> ThroughPalette(const uint8_t* bits, int32_t pitch, i
 }
 
 // Decodes the PNG at path and holds it to the expected size and colours.
-inline void ExpectPicture(const fs::path& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+inline void ExpectPicture(const fs::path& path, int32_t width, int32_t height,
+                          const std::vector<uint8_t>& rgb) {
     DecodedPicture decoded;
     std::string why;
     ASSERT_TRUE(DecodePng(path.string(), &decoded, &why)) << path << ": " << why;
     EXPECT_EQ(decoded.width, width) << path;
     EXPECT_EQ(decoded.height, height) << path;
-    EXPECT_TRUE(decoded.rgb == rgb) << path << ": the colours differ from the frame through the palette";
+    EXPECT_TRUE(decoded.rgb == rgb)
+        << path << ": the colours differ from the frame through the palette";
 }
 
 }  // namespace picture_test

@@ -34,9 +34,9 @@ namespace {
 
 using namespace picture_test;
 
-constexpr WPARAM F11 = 0x7A;                          // Win32's virtual-key code of F11
-constexpr LPARAM FIRST_PRESS = 1;                     // repeat count 1
-constexpr LPARAM AUTO_REPEAT = 1 | (LPARAM{1} << 30); // bit 30: the key was already down
+constexpr WPARAM F11 = 0x7A;                           // Win32's virtual-key code of F11
+constexpr LPARAM FIRST_PRESS = 1;                      // repeat count 1
+constexpr LPARAM AUTO_REPEAT = 1 | (LPARAM{1} << 30);  // bit 30: the key was already down
 constexpr HRESULT PATH_NOT_FOUND = static_cast<HRESULT>(0x80070003u);
 constexpr HRESULT ACCESS_DENIED = static_cast<HRESULT>(0x80070005u);
 constexpr HRESULT NAME_TOO_LONG = static_cast<HRESULT>(0x800700CEu);
@@ -69,14 +69,17 @@ private:
 class OwnHome {
 public:
     OwnHome()
-        : home_(scratch_.Path() / "home"), config_(scratch_.Path() / "config"),
-          homeVariable_("HOME", home_.string()), configVariable_("XDG_CONFIG_HOME", config_.string()) {
+        : home_(scratch_.Path() / "home"),
+          config_(scratch_.Path() / "config"),
+          homeVariable_("HOME", home_.string()),
+          configVariable_("XDG_CONFIG_HOME", config_.string()) {
         fs::create_directories(home_);
         fs::create_directories(config_);
     }
     // Writes user-dirs.dirs with the pictures folder as xdg-user-dirs-update writes it.
     void NamePictures(const std::string& relativeToHome) const {
-        WriteBytes(config_ / "user-dirs.dirs", "# written by the test\nXDG_PICTURES_DIR=\"$HOME/" + relativeToHome + "\"\n");
+        WriteBytes(config_ / "user-dirs.dirs",
+                   "# written by the test\nXDG_PICTURES_DIR=\"$HOME/" + relativeToHome + "\"\n");
     }
     const fs::path& Home() const { return home_; }
 
@@ -96,20 +99,22 @@ std::string AskFolder(int folder, HRESULT* result) {
 TEST(PicturesFolder, IsWhatXdgUserDirNamesElseTheHome) {
     struct Case {
         const char* what;
-        const char* named;       // the pictures folder in user-dirs.dirs, under $HOME; null: no file
+        const char* named;  // the pictures folder in user-dirs.dirs, under $HOME; null: no file
         const char* madeBefore;  // a folder made under $HOME first, or null
         const char* fileBefore;  // a regular file made under $HOME first, or null
         bool create;             // CSIDL_FLAG_CREATE
         bool hideTool;           // no xdg-user-dir on PATH
         HRESULT result;
-        const char* answer;      // the folder answered, under $HOME ("" is $HOME itself)
+        const char* answer;  // the folder answered, under $HOME ("" is $HOME itself)
     };
     const std::string tooLong(MAX_PATH, 'p');
     const Case cases[] = {
         {"named and there", "Shots", "Shots", nullptr, false, false, S_OK, "Shots"},
         {"named, missing, made", "Shots", nullptr, nullptr, true, false, S_OK, "Shots"},
-        {"named, missing, made with its parents", "a/b/Shots", nullptr, nullptr, true, false, S_OK, "a/b/Shots"},
-        {"named, missing, not to be made", "Shots", nullptr, nullptr, false, false, PATH_NOT_FOUND, nullptr},
+        {"named, missing, made with its parents", "a/b/Shots", nullptr, nullptr, true, false, S_OK,
+         "a/b/Shots"},
+        {"named, missing, not to be made", "Shots", nullptr, nullptr, false, false, PATH_NOT_FOUND,
+         nullptr},
         {"named under a file", "file/Shots", nullptr, "file", true, false, PATH_NOT_FOUND, nullptr},
         {"named, too long", tooLong.c_str(), nullptr, nullptr, true, false, NAME_TOO_LONG, nullptr},
         {"none named", nullptr, nullptr, nullptr, true, false, S_OK, ""},
@@ -121,13 +126,16 @@ TEST(PicturesFolder, IsWhatXdgUserDirNamesElseTheHome) {
         if (c.madeBefore) fs::create_directories(home.Home() / c.madeBefore);
         if (c.fileBefore) WriteBytes(home.Home() / c.fileBefore, "a file");
         ScratchFolder emptyPath;
-        const std::string path = c.hideTool ? emptyPath.Text() : (std::getenv("PATH") ? std::getenv("PATH") : "");
+        const std::string path =
+            c.hideTool ? emptyPath.Text() : (std::getenv("PATH") ? std::getenv("PATH") : "");
         ScopedVariable pathVariable("PATH", path);
         HRESULT result = 0;
-        const std::string answer = AskFolder(CSIDL_MYPICTURES | (c.create ? CSIDL_FLAG_CREATE : 0), &result);
+        const std::string answer =
+            AskFolder(CSIDL_MYPICTURES | (c.create ? CSIDL_FLAG_CREATE : 0), &result);
         EXPECT_EQ(result, c.result) << c.what;
         if (c.answer) {
-            const fs::path expected = std::string(c.answer).empty() ? home.Home() : home.Home() / c.answer;
+            const fs::path expected =
+                std::string(c.answer).empty() ? home.Home() : home.Home() / c.answer;
             EXPECT_EQ(answer, expected.string()) << c.what;
             EXPECT_TRUE(fs::is_directory(expected)) << c.what;
         } else {
@@ -140,7 +148,8 @@ TEST(PicturesFolder, RefusesOtherFoldersAndANullPath) {
     HRESULT result = 0;
     EXPECT_EQ(AskFolder(0x0005, &result), "");  // CSIDL_PERSONAL: not a folder the program asks for
     EXPECT_EQ(result, INVALID_ARGUMENT);
-    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, nullptr), INVALID_ARGUMENT);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, nullptr),
+              INVALID_ARGUMENT);
 }
 
 TEST(PicturesFolder, AFolderThatMayNotBeMadeIsDenied) {
@@ -166,7 +175,8 @@ TEST(PicturesFolder, AWriteCutShortLeavesNoPartialFile) {
         // Colours that barely compress, so that the file is far above the limit.
         std::vector<uint8_t> colors(640 * 480 * 3);
         uint32_t state = 1;
-        for (uint8_t& c : colors) c = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        for (uint8_t& c : colors)
+            c = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
 
         ForceNamedTemporaries(named);
         constexpr rlim_t LIMIT = 64 * 1024;
@@ -187,7 +197,8 @@ TEST(PicturesFolder, AWriteCutShortLeavesNoPartialFile) {
         EXPECT_EQ(written, 0);
         EXPECT_EQ(path, "untouched");
         const std::string picture = (folder.Path() / PictureName(when, 1)).string();
-        EXPECT_EQ(why, "cannot write " + picture + ": " + std::strerror(EFBIG)) << "named " << named;
+        EXPECT_EQ(why, "cannot write " + picture + ": " + std::strerror(EFBIG))
+            << "named " << named;
         ExpectUnchanged(folder.Path(), before, "a write cut short");
     }
 }
@@ -217,13 +228,15 @@ protected:
     static void Drain() {
         MSG msg{};
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT && !IsDialogMessageA(controlDialog, &msg)) DispatchMessageA(&msg);
+            if (msg.message != WM_QUIT && !IsDialogMessageA(controlDialog, &msg))
+                DispatchMessageA(&msg);
         }
     }
     static std::vector<uint8_t> FrameBytes() {
         LockedBuffer locked{};
         if (!screen.Lock(&locked)) return {};
-        std::vector<uint8_t> bytes(locked.bits, locked.bits + static_cast<size_t>(locked.pitch) * locked.height);
+        std::vector<uint8_t> bytes(locked.bits,
+                                   locked.bits + static_cast<size_t>(locked.pitch) * locked.height);
         screen.Unlock();
         return bytes;
     }
@@ -232,8 +245,9 @@ protected:
         std::string kept(reinterpret_cast<const char*>(particles), sizeof particles);
         const uint32_t random = sim::RandomState();
         kept.append(reinterpret_cast<const char*>(&random), sizeof random);
-        for (const int32_t value : {frameCount, modeChangePending, kickRequested, freezeRequested, explodeRequested,
-                                    cometRequested, emitterRequested, fullScreen, simWidth, simHeight, screen.LockCount()})
+        for (const int32_t value : {frameCount, modeChangePending, kickRequested, freezeRequested,
+                                    explodeRequested, cometRequested, emitterRequested, fullScreen,
+                                    simWidth, simHeight, screen.LockCount()})
             kept.append(reinterpret_cast<const char*>(&value), sizeof value);
         kept.append(reinterpret_cast<const char*>(paletteTable), sizeof paletteTable);
         const std::vector<uint8_t> frame = FrameBytes();
@@ -272,7 +286,8 @@ TEST_F(PictureKeyTest, F11KeepsThePictureOfTheFrameAndChangesNothing) {
         const std::string before = Kept();
         LockedBuffer locked{};
         ASSERT_TRUE(screen.Lock(&locked)) << c.what;
-        const std::vector<uint8_t> expected = ThroughPalette(locked.bits, locked.pitch, c.width, c.height, paletteTable);
+        const std::vector<uint8_t> expected =
+            ThroughPalette(locked.bits, locked.pitch, c.width, c.height, paletteTable);
         screen.Unlock();
 
         const std::string said = PressF11(FIRST_PRESS);
@@ -297,7 +312,9 @@ TEST_F(PictureKeyTest, F11WithoutAPicturesFolderSaysWhyAndChangesNothing) {
     FrameStep();
     const std::string before = Kept();
     const auto homeBefore = Contents(home.Home());
-    EXPECT_EQ(PressF11(FIRST_PRESS), "Could not save the picture: no pictures folder (error 0x80070003: it is missing and cannot be made)\n");
+    EXPECT_EQ(PressF11(FIRST_PRESS),
+              "Could not save the picture: no pictures folder (error 0x80070003: it is missing and "
+              "cannot be made)\n");
     ExpectUnchanged(home.Home(), homeBefore, "no pictures folder");
     EXPECT_TRUE(Kept() == before);
     EXPECT_TRUE(IsWindow(mainWindow)) << "the program runs on";

@@ -61,21 +61,23 @@ TEST(FrameColors, TakesTheTopLeftPixelsThroughThePaletteOrNothing) {
         bool taken;
     };
     const Case cases[] = {
-        {4, 3, 4, 4, 3, true},     // rows packed
-        {4, 3, 8, 4, 3, true},     // the bytes past each row's end are left out
-        {12, 9, 16, 4, 3, true},   // a larger frame: its top-left corner
-        {3, 3, 4, 4, 3, false},    // too narrow
-        {4, 2, 4, 4, 3, false},    // too short
-        {4, 3, 4, 0, 3, false},    // no size asked for
+        {4, 3, 4, 4, 3, true},    // rows packed
+        {4, 3, 8, 4, 3, true},    // the bytes past each row's end are left out
+        {12, 9, 16, 4, 3, true},  // a larger frame: its top-left corner
+        {3, 3, 4, 4, 3, false},   // too narrow
+        {4, 2, 4, 4, 3, false},   // too short
+        {4, 3, 4, 0, 3, false},   // no size asked for
     };
     for (const Case& c : cases) {
         TestFrame frame(c.frameWidth, c.frameHeight, c.pitch);
         const std::vector<uint8_t> colors = FrameColors(frame.Locked(), c.width, c.height, palette);
         if (c.taken) {
-            EXPECT_EQ(colors, ThroughPalette(frame.bytes.data(), c.pitch, c.width, c.height, palette))
+            EXPECT_EQ(colors,
+                      ThroughPalette(frame.bytes.data(), c.pitch, c.width, c.height, palette))
                 << c.frameWidth << "x" << c.frameHeight << " pitch " << c.pitch;
         } else {
-            EXPECT_TRUE(colors.empty()) << c.frameWidth << "x" << c.frameHeight << " for " << c.width << "x" << c.height;
+            EXPECT_TRUE(colors.empty())
+                << c.frameWidth << "x" << c.frameHeight << " for " << c.width << "x" << c.height;
         }
     }
     TestFrame frame(4, 3, 4);
@@ -99,13 +101,16 @@ TEST(WritePicture, ReadsBackAsTheFrameThroughThePalette) {
         ASSERT_FALSE(folder.Path().empty());
         BuildPalette(c.scheme);
         TestFrame frame(c.width, c.height, c.width + 4);
-        const std::vector<uint8_t> colors = FrameColors(frame.Locked(), c.width, c.height, paletteTable);
+        const std::vector<uint8_t> colors =
+            FrameColors(frame.Locked(), c.width, c.height, paletteTable);
         std::string path, why;
-        ASSERT_EQ(WritePicture(folder.Text(), WHEN, colors, c.width, c.height, &path, &why), 1) << why;
+        ASSERT_EQ(WritePicture(folder.Text(), WHEN, colors, c.width, c.height, &path, &why), 1)
+            << why;
         const fs::path expected = folder.Path() / PictureName(WHEN, 1);
         EXPECT_EQ(fs::path(path), expected);
-        ExpectPicture(expected, c.width, c.height,
-                      ThroughPalette(frame.bytes.data(), frame.pitch, c.width, c.height, paletteTable));
+        ExpectPicture(
+            expected, c.width, c.height,
+            ThroughPalette(frame.bytes.data(), frame.pitch, c.width, c.height, paletteTable));
         const auto files = Contents(folder.Path());
         EXPECT_EQ(files.size(), 1u) << "only the picture, no partial file";
         EXPECT_EQ(files.count(PictureName(WHEN, 1)), 1u);
@@ -130,13 +135,15 @@ TEST(WritePicture, TakesTheNextFreeNameAndLeavesTheOthersAlone) {
     ExpectPicture(path, 320, 240, colors);
     auto after = Contents(folder.Path());
     EXPECT_EQ(after.erase(PictureName(WHEN, 3)), 1u);
-    EXPECT_TRUE(after == before) << "the folder holds " << Listing(after) << " besides, it held " << Listing(before);
+    EXPECT_TRUE(after == before) << "the folder holds " << Listing(after) << " besides, it held "
+                                 << Listing(before);
 }
 
 TEST(WritePicture, GivesUpWhenEveryNameOfTheSecondIsTaken) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    for (int32_t copy = 1; copy <= MAX_PICTURE_COPIES; ++copy) WriteBytes(folder.Path() / PictureName(WHEN, copy), "x");
+    for (int32_t copy = 1; copy <= MAX_PICTURE_COPIES; ++copy)
+        WriteBytes(folder.Path() / PictureName(WHEN, copy), "x");
     const auto before = Contents(folder.Path());
     const std::vector<uint8_t> colors(16 * 16 * 3, 0x80);
     std::string path, why;
@@ -159,8 +166,10 @@ TEST(WritePicture, AFolderThatCannotTakeItSaysWhyAndKeepsWhatWasThere) {
         std::string path = "untouched", why;
         EXPECT_EQ(WritePicture(folder.string(), WHEN, colors, 32, 16, &path, &why), 0) << folder;
         EXPECT_EQ(path, "untouched");
-        EXPECT_NE(why.find(folder.string()), std::string::npos) << "the reason names the folder: " << why;
-        EXPECT_GT(why.size(), why.find(folder.string()) + folder.string().size() + 2) << "and says why: " << why;
+        EXPECT_NE(why.find(folder.string()), std::string::npos)
+            << "the reason names the folder: " << why;
+        EXPECT_GT(why.size(), why.find(folder.string()) + folder.string().size() + 2)
+            << "and says why: " << why;
         ExpectUnchanged(scratch.Path(), before, folder.string());
     }
 }
@@ -188,11 +197,15 @@ TEST(WritePicture, APlantedLinkSendsThePictureNowhereElse) {
             ForceNamedTemporaries(false);
             ASSERT_EQ(written, 1) << why;
             EXPECT_EQ(fs::path(path), folder.Path() / PictureName(WHEN, c.copy)) << c.planted;
-            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(path))) << "the picture is the planted link";
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(path)))
+                << "the picture is the planted link";
             ExpectPicture(path, 16, 16, colors);
-            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.planted << " is no link any more";
-            EXPECT_TRUE(Contents(elsewhere.Path()).empty()) << "the link sent the picture elsewhere";
-            const auto entries = std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)))
+                << c.planted << " is no link any more";
+            EXPECT_TRUE(Contents(elsewhere.Path()).empty())
+                << "the link sent the picture elsewhere";
+            const auto entries =
+                std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
             EXPECT_EQ(entries, 2) << "the link and the picture alone, named " << named;
         }
 }

@@ -52,14 +52,18 @@ int32_t CountStatisticsLines(const std::string& output) {
     size_t start = 0;
     while (start < output.size()) {
         const size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        const std::string line =
+            output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
         start = end == std::string::npos ? output.size() : end + 1;
         double figures[4];
-        if (std::sscanf(line.c_str(), "Average burn in %lf ms, fire kindle in %lf ms, particles in %lf ms, blit in %lf ms.",
+        if (std::sscanf(line.c_str(),
+                        "Average burn in %lf ms, fire kindle in %lf ms, particles in %lf ms, blit "
+                        "in %lf ms.",
                         &figures[0], &figures[1], &figures[2], &figures[3]) != 4)
             continue;
         char again[256];
-        std::snprintf(again, sizeof again, STATISTICS_FORMAT, figures[0], figures[1], figures[2], figures[3]);
+        std::snprintf(again, sizeof again, STATISTICS_FORMAT, figures[0], figures[1], figures[2],
+                      figures[3]);
         if (line == again) ++count;
     }
     return count;
@@ -86,7 +90,8 @@ protected:
     static void DrainQueue() {
         MSG msg{};
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT && !IsDialogMessageA(controlDialog, &msg)) DispatchMessageA(&msg);
+            if (msg.message != WM_QUIT && !IsDialogMessageA(controlDialog, &msg))
+                DispatchMessageA(&msg);
         }
     }
 };
@@ -226,7 +231,8 @@ TEST_F(StartUpTest, TheDialogStaysBesideTheWindowThroughResolutionChanges) {
     };
     for (const Case& c : cases) {
         portable::PretendDesktopSize(c.screenWidth, c.screenHeight);
-        SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
+        SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(c.row),
+                            0);
         SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP),
                      reinterpret_cast<LPARAM>(GetDlgItem(controlDialog, IDC_RESOLUTION)));
         FrameStep();
@@ -236,10 +242,11 @@ TEST_F(StartUpTest, TheDialogStaysBesideTheWindowThroughResolutionChanges) {
         EXPECT_EQ(window.right - window.left, resolutionTable[c.row].width) << c.what;
         EXPECT_EQ(dialog.left, c.x) << c.what;
         EXPECT_EQ(dialog.top, c.y) << c.what;
-        EXPECT_TRUE(dialog.left >= 0 && dialog.top >= 0 && dialog.right <= c.screenWidth && dialog.bottom <= c.screenHeight)
+        EXPECT_TRUE(dialog.left >= 0 && dialog.top >= 0 && dialog.right <= c.screenWidth &&
+                    dialog.bottom <= c.screenHeight)
             << c.what << ": on the screen";
-        const bool overlaps = dialog.left < window.right && window.left < dialog.right && dialog.top < window.bottom &&
-                              window.top < dialog.bottom;
+        const bool overlaps = dialog.left < window.right && window.left < dialog.right &&
+                              dialog.top < window.bottom && window.top < dialog.bottom;
         EXPECT_EQ(!overlaps, c.clear) << c.what;
         EXPECT_TRUE(Visible(controlDialog)) << c.what;
     }
@@ -278,12 +285,14 @@ TEST_F(StartUpTest, AResolutionChangeGivesTheFireWindowTheKeys) {
     click.button.y = 2;
     SDL_PushEvent(&click);
     DrainQueue();
-    EXPECT_EQ(portable::KeyboardFocusHolder(), controlDialog) << "a click gives the dialog the keyboard";
+    EXPECT_EQ(portable::KeyboardFocusHolder(), controlDialog)
+        << "a click gives the dialog the keyboard";
     SetFocus(list);
     // It closes on another row: the mode changes in the next frame, and the new mode gives
     // the fire window the focus and with it the keyboard, as SetFocus does on Windows.
     SendDlgItemMessageA(controlDialog, IDC_RESOLUTION, CB_SETCURSEL, 0, 0);
-    SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list));
+    SendMessageA(controlDialog, WM_COMMAND, MAKELONG(IDC_RESOLUTION, CBN_CLOSEUP),
+                 reinterpret_cast<LPARAM>(list));
     FrameStep();
     DrainQueue();
     EXPECT_EQ(GetFocus(), mainWindow) << "the fire window has the focus after the change";
@@ -362,10 +371,13 @@ constexpr const char* FAILING_ALLOCATION_VARIABLE = "CINDER_TEST_FAILING_ALLOCAT
 // error in *output. A start-up that fails ends the program, so the child ends there too.
 int StartInChild(int failing, std::string* output) {
     const std::string filter = std::string("--gtest_filter=") +
-                               ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_suite()->name() +
+                               "." +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string variable = std::string(FAILING_ALLOCATION_VARIABLE) + "=" + std::to_string(failing);
-    char* arguments[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
+    const std::string variable =
+        std::string(FAILING_ALLOCATION_VARIABLE) + "=" + std::to_string(failing);
+    char* arguments[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()),
+                         nullptr};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return -1;
     std::fflush(nullptr);
@@ -382,7 +394,8 @@ int StartInChild(int failing, std::string* output) {
     close(pipeEnds[1]);
     output->clear();
     char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, got);
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output->append(buffer, got);
     close(pipeEnds[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
@@ -411,8 +424,9 @@ TEST(StartUpFailure, AnAllocationThatFailsEndsStartUpWithAReason) {
         EXPECT_EQ(outcome, 0) << "allocation " << failing << " failed: " << output;
         // The first allocations are the workers' records: then a worker cannot start.
         EXPECT_TRUE(output == "Cinderwick: start-up stopped: out of memory\n" ||
-                    output == "Cinderwick: start-up stopped: a worker thread could not be started: "
-                              "Cannot allocate memory\n")
+                    output ==
+                        "Cinderwick: start-up stopped: a worker thread could not be started: "
+                        "Cannot allocate memory\n")
             << "allocation " << failing << ": " << output;
         if (::testing::Test::HasFailure()) break;
     }

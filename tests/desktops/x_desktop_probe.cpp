@@ -42,8 +42,8 @@ std::vector<long> LongsOf(Display* display, Window window, const char* name, Ato
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const long* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + count);
@@ -98,8 +98,10 @@ int ReportWorkArea(Display* display) {
         long left = 0, right = 0, top = 0, bottom = 0;
         if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
             for (unsigned i = 0; i < count; ++i) {
-                std::vector<long> strut = LongsOf(display, children[i], "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
-                if (strut.size() < 4) strut = LongsOf(display, children[i], "_NET_WM_STRUT", XA_CARDINAL);
+                std::vector<long> strut =
+                    LongsOf(display, children[i], "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
+                if (strut.size() < 4)
+                    strut = LongsOf(display, children[i], "_NET_WM_STRUT", XA_CARDINAL);
                 if (strut.size() < 4) continue;
                 left = std::max(left, strut[0]);
                 right = std::max(right, strut[1]);
@@ -122,16 +124,18 @@ int ReportWorkArea(Display* display) {
 // empty for a true-colour visual, whose values are 0xRRGGBB.
 XImage* WindowImage(Display* display, Window window, std::vector<unsigned long>* palette) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return nullptr;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return nullptr;
     palette->clear();
     if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) {
         const int entries = attributes.visual->map_entries;
         std::vector<XColor> colours(static_cast<size_t>(entries));
-        for (int i = 0; i < entries; ++i) colours[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
+        for (int i = 0; i < entries; ++i)
+            colours[static_cast<size_t>(i)].pixel = static_cast<unsigned long>(i);
         XQueryColors(display, attributes.colormap, colours.data(), entries);
         for (const XColor& c : colours)
-            palette->push_back((static_cast<unsigned long>(c.red >> 8) << 16) | (static_cast<unsigned long>(c.green >> 8) << 8) |
-                               (c.blue >> 8));
+            palette->push_back((static_cast<unsigned long>(c.red >> 8) << 16) |
+                               (static_cast<unsigned long>(c.green >> 8) << 8) | (c.blue >> 8));
     }
     return XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
@@ -148,17 +152,20 @@ int ReportPixels(Display* display, Window window, bool hot) {
         for (int x = 0; x < width; ++x) {
             unsigned long pixel = XGetPixel(image, x, y);
             if (!palette.empty()) pixel = pixel < palette.size() ? palette[pixel] : 0;
-            const int r = static_cast<int>((pixel >> 16) & 0xFF), g = static_cast<int>((pixel >> 8) & 0xFF),
-                      b = static_cast<int>(pixel & 0xFF);
+            const int r = static_cast<int>((pixel >> 16) & 0xFF),
+                      g = static_cast<int>((pixel >> 8) & 0xFF), b = static_cast<int>(pixel & 0xFF);
             // The kindled rows at the bottom (about a twentieth of the height) are always hot:
             // only what lies above the last sixteenth counts.
-            const bool wanted = hot ? (r >= 0xF0 && g >= 0xA0 && y * 16 < height * 15) : (r > 153 && b < 51 && g < r);
+            const bool wanted = hot ? (r >= 0xF0 && g >= 0xA0 && y * 16 < height * 15)
+                                    : (r > 153 && b < 51 && g < r);
             if (!wanted) continue;
             ++count;
             if (hot) {
                 sumX += x;
                 sumY += y;
-                if (std::abs(x - width / 2) * 20 <= width && std::abs(y - height / 2) * 20 <= height) ++middle;
+                if (std::abs(x - width / 2) * 20 <= width &&
+                    std::abs(y - height / 2) * 20 <= height)
+                    ++middle;
                 points.emplace_back(x, y);
             }
         }
@@ -177,8 +184,8 @@ int ReportPixels(Display* display, Window window, bool hot) {
         const double dx = (point.first - cx) / width, dy = (point.second - cy) / height;
         sumSquares += dx * dx + dy * dy;
     }
-    std::printf("%.0f %.3f %.3f %.3f %.0f\n", count, cx / width, cy / height, std::sqrt(sumSquares / count),
-                middle);
+    std::printf("%.0f %.3f %.3f %.3f %.0f\n", count, cx / width, cy / height,
+                std::sqrt(sumSquares / count), middle);
     return 0;
 }
 
@@ -188,7 +195,8 @@ int Churn(Display* display, Window window, int times) {
     for (int i = 0; i < times; ++i) {
         // A new frame each time, the window moved into it and the old frame destroyed at once,
         // while the program is still busy with the moves of the last one.
-        const Window next = XCreateSimpleWindow(display, root, 10 + i % 7, 10 + i % 5, 700, 600, 0, 0, 0);
+        const Window next =
+            XCreateSimpleWindow(display, root, 10 + i % 7, 10 + i % 5, 700, 600, 0, 0, 0);
         XMapWindow(display, next);
         XReparentWindow(display, window, next, i % 3, 20 + i % 4);
         XMoveWindow(display, window, 1 + i % 3, 21 + i % 4);
@@ -211,8 +219,8 @@ int CloseThroughManager(Display* display, Window window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // from a pager: the user's own request
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(display, False);
     std::printf("close asked\n");
     return 0;
@@ -269,7 +277,8 @@ int main(int argc, char** argv) {
     if (what == "flame") result = ReportPixels(display, window, false);
     if (what == "churn" && argc >= 4) result = Churn(display, window, std::atoi(argv[3]));
     if (what == "close") result = CloseThroughManager(display, window);
-    if (what == "focus") result = ReportFocus(display, const_cast<const char**>(argv + 2), argc - 2);
+    if (what == "focus")
+        result = ReportFocus(display, const_cast<const char**>(argv + 2), argc - 2);
     if (what == "destroy") {
         XDestroyWindow(display, window);
         XSync(display, False);

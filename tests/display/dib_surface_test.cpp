@@ -47,13 +47,15 @@ struct SizeCase {
 
 TEST_F(DibSurfaceTest, PitchAndDepthFollowTheRequest) {
     const SizeCase cases[] = {
-        {640, 480, 8, 1, 640, 8},  {642, 480, 8, 1, 644, 8}, {3, 2, 24, 1, 12, 24}, {3, 2, 16, 1, 8, 16},
-        {5, 5, 32, 1, 20, 32},     {10, 10, 12, 1, 12, 8},   {10, 10, 39, 1, 40, 32}, {10, 10, 7, 0, 0, 0},
-        {10, 10, 40, 0, 0, 0},     {0, 10, 8, 0, 0, 0},      {10, 0, 8, 0, 0, 0},    {-4, 10, 8, 0, 0, 0},
-        {10, -1, 8, 0, 0, 0},      {10, 10, -8, 0, 0, 0},
+        {640, 480, 8, 1, 640, 8}, {642, 480, 8, 1, 644, 8}, {3, 2, 24, 1, 12, 24},
+        {3, 2, 16, 1, 8, 16},     {5, 5, 32, 1, 20, 32},    {10, 10, 12, 1, 12, 8},
+        {10, 10, 39, 1, 40, 32},  {10, 10, 7, 0, 0, 0},     {10, 10, 40, 0, 0, 0},
+        {0, 10, 8, 0, 0, 0},      {10, 0, 8, 0, 0, 0},      {-4, 10, 8, 0, 0, 0},
+        {10, -1, 8, 0, 0, 0},     {10, 10, -8, 0, 0, 0},
     };
     for (const SizeCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.requestedDepth);
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << " x " << c.height << " at " << c.requestedDepth);
         DibSurface dib;
         EXPECT_EQ(dib.Create(window, c.width, c.height, c.requestedDepth), c.result);
         EXPECT_EQ(dib.Pitch(), c.pitch);
@@ -150,7 +152,9 @@ TEST_F(DibSurfaceTest, StretchBlitScalesToTheRectangle) {
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool blue = y >= 24 || x < 16;
-            ASSERT_EQ(pixels[static_cast<size_t>(y) * 64 + x], blue ? Rgb(0, 0, 255) : Rgb(255, 0, 0)) << x << "," << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(y) * 64 + x],
+                      blue ? Rgb(0, 0, 255) : Rgb(255, 0, 0))
+                << x << "," << y;
         }
 }
 

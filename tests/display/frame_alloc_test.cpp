@@ -1,7 +1,6 @@
 // frame_alloc_test.cpp -- whole frames on the headless layer allocate nothing once under way
 #include <gtest/gtest.h>
 
-
 #include "display/display_surface.h"
 #include "platform/portable/api/headless.h"
 #include "sim/state/clock.h"
@@ -31,7 +30,8 @@ TEST(FrameAllocation, FrameStepsAllocateNothingOnceUnderWay) {
     calendarClock = StillClock;
     startTime = currentTime = lastTime = static_cast<uint32_t>(StillClock());
     HWND window = nullptr;
-    ASSERT_EQ(screen.Create(320, 240, "CinderwickAllocTest", nullptr, &window, FrameWindowProc, 0), 1);
+    ASSERT_EQ(screen.Create(320, 240, "CinderwickAllocTest", nullptr, &window, FrameWindowProc, 0),
+              1);
     mainWindow = window;
     controlDialog = nullptr;
     BuildPalette(0);
@@ -43,7 +43,8 @@ TEST(FrameAllocation, FrameStepsAllocateNothingOnceUnderWay) {
         int32_t resolution, clientScale;
     };
     for (const Shape& shape : {Shape{0, 1}, Shape{0, 2}, Shape{6, 1}, Shape{6, 2}}) {
-        SCOPED_TRACE(::testing::Message() << "resolution " << shape.resolution << " window x" << shape.clientScale);
+        SCOPED_TRACE(::testing::Message()
+                     << "resolution " << shape.resolution << " window x" << shape.clientScale);
         simWidth = resolutionTable[shape.resolution].width;
         simHeight = resolutionTable[shape.resolution].height;
         ASSERT_EQ(screen.SetMode(simWidth, simHeight, 8, 0), 1);

@@ -37,20 +37,22 @@ struct Size {
     int32_t width, height;
 };
 // The program's resolutions, and sizes no display has.
-const Size SIZES[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024},
-                      {1600, 1200}, {1, 1},    {17, 9},    {333, 201},  {4000, 3000}};
+const Size SIZES[] = {{320, 240},   {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024},
+                      {1600, 1200}, {1, 1},     {17, 9},    {333, 201},  {4000, 3000}};
 
 bool SameCounts(const portable::LiveObjects& a, const portable::LiveObjects& b) {
-    return a.windows == b.windows && a.deviceContexts == b.deviceContexts && a.bitmaps == b.bitmaps &&
-           a.palettes == b.palettes && a.directDraws == b.directDraws && a.surfaces == b.surfaces &&
-           a.directDrawPalettes == b.directDrawPalettes;
+    return a.windows == b.windows && a.deviceContexts == b.deviceContexts &&
+           a.bitmaps == b.bitmaps && a.palettes == b.palettes && a.directDraws == b.directDraws &&
+           a.surfaces == b.surfaces && a.directDrawPalettes == b.directDrawPalettes;
 }
 
 std::string Describe(const portable::LiveObjects& c) {
     char text[200];
-    std::snprintf(text, sizeof text, "windows %d, DCs %d, sections %d, palettes %d, DirectDraws %d, surfaces %d, "
-                                     "DirectDraw palettes %d",
-                  c.windows, c.deviceContexts, c.bitmaps, c.palettes, c.directDraws, c.surfaces, c.directDrawPalettes);
+    std::snprintf(text, sizeof text,
+                  "windows %d, DCs %d, sections %d, palettes %d, DirectDraws %d, surfaces %d, "
+                  "DirectDraw palettes %d",
+                  c.windows, c.deviceContexts, c.bitmaps, c.palettes, c.directDraws, c.surfaces,
+                  c.directDrawPalettes);
     return text;
 }
 
@@ -82,8 +84,9 @@ protected:
     void ExpectBaseline(uint32_t seed) {
         DrainMessages();
         const portable::LiveObjects now = portable::CountLiveObjects();
-        EXPECT_TRUE(SameCounts(now, baseline)) << "seed " << seed << " (CINDER_STORM_SEED=" << seed
-                                               << "): " << Describe(now) << " against " << Describe(baseline);
+        EXPECT_TRUE(SameCounts(now, baseline))
+            << "seed " << seed << " (CINDER_STORM_SEED=" << seed << "): " << Describe(now)
+            << " against " << Describe(baseline);
     }
 
     void RefuseSome(std::mt19937& random) {
@@ -96,10 +99,11 @@ protected:
 
     // Every kind of event happened in the storm; the figures go to the output.
     static void ExpectStormed(const char* what, bool direct) {
-        std::printf("%s: %d sequences, %d windowed and %d full-screen modes set, %d refused, %d losses, "
-                    "%d presents, %d surfaces made\n",
-                    what, SEQUENCES, counts.modes, counts.fullScreenModes, counts.refused, counts.losses,
-                    counts.presents, counts.surfaces);
+        std::printf(
+            "%s: %d sequences, %d windowed and %d full-screen modes set, %d refused, %d losses, "
+            "%d presents, %d surfaces made\n",
+            what, SEQUENCES, counts.modes, counts.fullScreenModes, counts.refused, counts.losses,
+            counts.presents, counts.surfaces);
         EXPECT_GT(counts.fullScreenModes, 0);
         EXPECT_GT(counts.refused, 0);
         EXPECT_GT(counts.losses, 0);
@@ -112,7 +116,8 @@ protected:
 };
 
 // One step of the program's own use of the display.
-void DisplayStep(DisplaySurface& surface, std::mt19937& random, uint8_t (*colours)[4], bool* modeSet, uint32_t seed) {
+void DisplayStep(DisplaySurface& surface, std::mt19937& random, uint8_t (*colours)[4],
+                 bool* modeSet, uint32_t seed) {
     switch (random() % 8) {
     case 0:
     case 1: {
@@ -126,7 +131,8 @@ void DisplayStep(DisplaySurface& surface, std::mt19937& random, uint8_t (*colour
     case 2: {
         LockedBuffer buffer{};
         if (surface.Lock(&buffer) == 1) {
-            for (int32_t y = 0; y < buffer.height; y += 7) buffer.bits[y * buffer.pitch + y % buffer.width] = 200;
+            for (int32_t y = 0; y < buffer.height; y += 7)
+                buffer.bits[y * buffer.pitch + y % buffer.width] = 200;
             EXPECT_EQ(surface.Unlock(), 1) << "seed " << seed;
         }
         EXPECT_EQ(surface.LockCount(), 0) << "seed " << seed;
@@ -136,8 +142,8 @@ void DisplayStep(DisplaySurface& surface, std::mt19937& random, uint8_t (*colour
     case 4:
         // A present after a loss reports it once and restores the surfaces.
         ++counts.presents;
-        if (surface.Present(static_cast<int32_t>(random() % 2)) == 0 && *modeSet && surface.IsFullScreen() &&
-            surface.HasFullScreenSurfaces()) {
+        if (surface.Present(static_cast<int32_t>(random() % 2)) == 0 && *modeSet &&
+            surface.IsFullScreen() && surface.HasFullScreenSurfaces()) {
             EXPECT_EQ(surface.Present(1), 1) << "seed " << seed << ": the surfaces stayed lost";
         }
         break;
@@ -145,7 +151,10 @@ void DisplayStep(DisplaySurface& surface, std::mt19937& random, uint8_t (*colour
         portable::LoseSurfaces();
         ++counts.losses;
         break;
-    case 6: colours[random() % 256][0] ^= 0x40; surface.SetPalette(random() % 4 ? &colours[0][0] : nullptr); break;
+    case 6:
+        colours[random() % 256][0] ^= 0x40;
+        surface.SetPalette(random() % 4 ? &colours[0][0] : nullptr);
+        break;
     default: {
         const Size& s = SIZES[random() % 7];
         surface.FitWindow(s.width, s.height);
@@ -165,7 +174,9 @@ TEST_F(ModeStorm, TheDisplaySurfaceLeavesNothingBehind) {
         {
             DisplaySurface surface;
             HWND window = nullptr;
-            ASSERT_EQ(surface.Create(640, 480, "CinderwickStormTest", nullptr, &window, RecordingProc, 0), 1)
+            ASSERT_EQ(
+                surface.Create(640, 480, "CinderwickStormTest", nullptr, &window, RecordingProc, 0),
+                1)
                 << "seed " << seed;
             bool modeSet = false;
             const int32_t cursor = portable::CursorCount();
@@ -174,7 +185,8 @@ TEST_F(ModeStorm, TheDisplaySurfaceLeavesNothingBehind) {
                 DisplayStep(surface, random, colours, &modeSet, seed);
             }
             surface.Destroy();
-            EXPECT_EQ(portable::CursorCount(), cursor) << "seed " << seed << ": the cursor was not given back";
+            EXPECT_EQ(portable::CursorCount(), cursor)
+                << "seed " << seed << ": the cursor was not given back";
             DestroyWindow(window);
         }
         ExpectBaseline(seed);
@@ -197,8 +209,10 @@ void DirectStep(HWND window, Held& held, std::mt19937& random, uint32_t seed) {
     switch (random() % 10) {
     case 0: {
         const Size& s = SIZES[random() % std::size(SIZES)];
-        dd->SetCooperativeLevel(window, random() % 4 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL);
-        const bool set = dd->SetDisplayMode(static_cast<DWORD>(s.width), static_cast<DWORD>(s.height), 8) == DD_OK;
+        dd->SetCooperativeLevel(window,
+                                random() % 4 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL);
+        const bool set = dd->SetDisplayMode(static_cast<DWORD>(s.width),
+                                            static_cast<DWORD>(s.height), 8) == DD_OK;
         ++(set ? counts.fullScreenModes : counts.refused);
         break;
     }
@@ -321,23 +335,27 @@ TEST_F(ModeStorm, DirectDrawUsedDirectlyLeavesNothingBehind) {
         auto releaseOwner = [&] {
             for (; held.directDrawRefs > 1; --held.directDrawRefs)
                 EXPECT_GT(held.directDraw->Release(), 0u) << "seed " << seed;
-            EXPECT_EQ(held.directDraw->Release(), 0u) << "seed " << seed << ": the DirectDraw object's last Release";
+            EXPECT_EQ(held.directDraw->Release(), 0u)
+                << "seed " << seed << ": the DirectDraw object's last Release";
         };
         if (ownerFirst) {
             releaseOwner();  // its surfaces and palettes are gone with it; their handles too
         } else {
             for (auto& [surface, refs] : held.surfaces) {
                 for (; refs > 1; --refs) EXPECT_GT(surface->Release(), 0u) << "seed " << seed;
-                EXPECT_EQ(surface->Release(), 0u) << "seed " << seed << ": a surface's last Release";
+                EXPECT_EQ(surface->Release(), 0u)
+                    << "seed " << seed << ": a surface's last Release";
             }
             // The surfaces that held a palette have gone; the test's own references remain.
             for (auto& [palette, refs] : held.palettes) {
                 for (; refs > 1; --refs) EXPECT_GT(palette->Release(), 0u) << "seed " << seed;
-                EXPECT_EQ(palette->Release(), 0u) << "seed " << seed << ": a palette's last Release";
+                EXPECT_EQ(palette->Release(), 0u)
+                    << "seed " << seed << ": a palette's last Release";
             }
             releaseOwner();
         }
-        EXPECT_EQ(portable::CursorCount(), cursor) << "seed " << seed << ": the cursor was not given back";
+        EXPECT_EQ(portable::CursorCount(), cursor)
+            << "seed " << seed << ": the cursor was not given back";
         DestroyWindow(window);
         ExpectBaseline(seed);
         if (HasFailure()) return;

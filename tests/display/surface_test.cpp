@@ -30,7 +30,9 @@ protected:
         portable::ClearRefusedModes();
     }
 
-    uint32_t Colour(int value) const { return Rgb(colours[value][0], colours[value][1], colours[value][2]); }
+    uint32_t Colour(int value) const {
+        return Rgb(colours[value][0], colours[value][1], colours[value][2]);
+    }
 
     // Locks, fills pixel (x, y) with Pattern(x, y), unlocks.
     static uint8_t Pattern(int x, int y) { return static_cast<uint8_t>((x * 3 + y * 5) & 255); }
@@ -38,7 +40,8 @@ protected:
         LockedBuffer buffer{};
         ASSERT_EQ(surface.Lock(&buffer), 1);
         for (int y = 0; y < buffer.height; ++y)
-            for (int x = 0; x < buffer.width; ++x) buffer.bits[y * buffer.pitch + x] = Pattern(x, y);
+            for (int x = 0; x < buffer.width; ++x)
+                buffer.bits[y * buffer.pitch + x] = Pattern(x, y);
         ASSERT_EQ(surface.Unlock(), 1);
     }
 
@@ -59,14 +62,17 @@ TEST_F(DisplaySurfaceTest, CreateRunsTheWindowProcedureAndCentresTheWindow) {
     EXPECT_GE(CountOf(WM_SIZE), 1);
     bool active = false;
     for (const Received& r : ReceivedMessages())
-        if (r.message == WM_ACTIVATE && LOWORD(r.wParam) == WA_ACTIVE && HIWORD(r.wParam) == 0) active = true;
+        if (r.message == WM_ACTIVATE && LOWORD(r.wParam) == WA_ACTIVE && HIWORD(r.wParam) == 0)
+            active = true;
     EXPECT_TRUE(active);
     RECT client{};
     ASSERT_TRUE(GetClientRect(window, &client));
     EXPECT_EQ(client.right, 640);
     EXPECT_EQ(client.bottom, 480);
-    EXPECT_EQ(surface.WindowX(), std::max(0, (GetSystemMetrics(SM_CXSCREEN) - surface.WindowWidth()) / 2));
-    EXPECT_EQ(surface.WindowY(), std::max(0, (GetSystemMetrics(SM_CYSCREEN) - surface.WindowHeight()) / 2));
+    EXPECT_EQ(surface.WindowX(),
+              std::max(0, (GetSystemMetrics(SM_CXSCREEN) - surface.WindowWidth()) / 2));
+    EXPECT_EQ(surface.WindowY(),
+              std::max(0, (GetSystemMetrics(SM_CYSCREEN) - surface.WindowHeight()) / 2));
     EXPECT_EQ(GetFocus(), window);
     // Created, but no back buffer yet.
     LockedBuffer buffer{};
@@ -94,10 +100,11 @@ TEST_F(DisplaySurfaceTest, RefusedSetModeChangesNothing) {
     struct Case {
         int32_t width, height, depth, fullScreen;
     };
-    const Case refused[] = {{642, 480, 8, 0}, {0, 480, 8, 0}, {640, 0, 8, 0}, {640, 480, 0, 0},
+    const Case refused[] = {{642, 480, 8, 0}, {0, 480, 8, 0},  {640, 0, 8, 0},  {640, 480, 0, 0},
                             {642, 480, 8, 1}, {-4, 480, 8, 1}, {640, -1, 8, 1}, {640, 480, -8, 1}};
     for (const Case& c : refused) {
-        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " x " << c.depth << " fs " << c.fullScreen);
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << " x " << c.height << " x " << c.depth << " fs " << c.fullScreen);
         EXPECT_EQ(surface.SetMode(c.width, c.height, c.depth, c.fullScreen), 0);
         EXPECT_EQ(surface.IsFullScreen(), 0);
         EXPECT_EQ(surface.Dib().Width(), 320);
@@ -139,10 +146,8 @@ TEST_F(DisplaySurfaceTest, NestedLocksShareOneLock) {
         ASSERT_EQ(surface.Present(1), 1);
         std::vector<uint32_t> pixels;
         int32_t w = 0, h = 0;
-        if (fullScreen)
-            pixels = Primary(&w, &h);
-        else
-            ASSERT_TRUE(portable::ReadWindowPixels(window, &pixels, &w, &h));
+        if (fullScreen) pixels = Primary(&w, &h);
+        else ASSERT_TRUE(portable::ReadWindowPixels(window, &pixels, &w, &h));
         ASSERT_FALSE(pixels.empty());
         EXPECT_EQ(pixels[pixels.size() / 2], Colour(77));
     }
@@ -165,13 +170,15 @@ TEST_F(DisplaySurfaceTest, RefusedFullScreenSizeFallsBackToTwiceItsSize) {
     ASSERT_EQ(h, 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(pixels[static_cast<size_t>(y) * 640 + x], Colour(Pattern(x / 2, y / 2))) << x << "," << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(y) * 640 + x], Colour(Pattern(x / 2, y / 2)))
+                << x << "," << y;
 
     // Unscaled in the middle; the rest of the screen keeps what it had.
     LockedBuffer buffer{};
     ASSERT_EQ(surface.Lock(&buffer), 1);
     for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) buffer.bits[y * buffer.pitch + x] = static_cast<uint8_t>(255 - Pattern(x, y));
+        for (int x = 0; x < 320; ++x)
+            buffer.bits[y * buffer.pitch + x] = static_cast<uint8_t>(255 - Pattern(x, y));
     ASSERT_EQ(surface.Unlock(), 1);
     ASSERT_EQ(surface.Present(0), 1);
     pixels = Primary(&w, &h);
@@ -260,14 +267,15 @@ TEST_F(DisplaySurfaceTest, LostSurfacesAreRestored) {
     portable::LoseSurfaces();
     LockedBuffer buffer{};
     EXPECT_EQ(surface.Lock(&buffer), 0);
-    EXPECT_EQ(surface.LockCount(), 0);      // a failed lock does not count
-    EXPECT_EQ(surface.Present(1), 0);       // reports the loss and restores both surfaces
+    EXPECT_EQ(surface.LockCount(), 0);  // a failed lock does not count
+    EXPECT_EQ(surface.Present(1), 0);   // reports the loss and restores both surfaces
     EXPECT_EQ(surface.Present(1), 1);
     DrawPattern();
     ASSERT_EQ(surface.Present(1), 1);
     int32_t w = 0, h = 0;
     std::vector<uint32_t> pixels = Primary(&w, &h);
-    EXPECT_EQ(pixels[static_cast<size_t>(101) * w + 33], Colour(Pattern(33 * 320 / w, 101 * 240 / h)));
+    EXPECT_EQ(pixels[static_cast<size_t>(101) * w + 33],
+              Colour(Pattern(33 * 320 / w, 101 * 240 / h)));
 }
 
 TEST_F(DisplaySurfaceTest, LeavingFullScreenGivesTheDesktopAndCursorBack) {

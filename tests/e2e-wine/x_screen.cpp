@@ -47,8 +47,9 @@ bool ParseInt(const char* text, long min, long max, int* out) {
 }
 
 bool ParseRect(char** args, Rect* out) {
-    return ParseInt(args[0], -100000, 100000, &out->x) && ParseInt(args[1], -100000, 100000, &out->y) &&
-           ParseInt(args[2], 1, 100000, &out->w) && ParseInt(args[3], 1, 100000, &out->h);
+    return ParseInt(args[0], -100000, 100000, &out->x) &&
+           ParseInt(args[1], -100000, 100000, &out->y) && ParseInt(args[2], 1, 100000, &out->w) &&
+           ParseInt(args[3], 1, 100000, &out->h);
 }
 
 // One channel of a TrueColor pixel widened or narrowed to 8 bits.
@@ -66,7 +67,7 @@ int Channel(unsigned long pixel, unsigned long mask) {
 // The screen's pixels as colours: TrueColor through the masks, colour-mapped visuals (the
 // 8-bit servers) through the default colour map, which is what the server shows.
 class ScreenReader {
-  public:
+public:
     explicit ScreenReader(Display* display) : display_(display) {
         const int number = DefaultScreen(display);
         root_ = RootWindow(display, number);
@@ -98,17 +99,17 @@ class ScreenReader {
             for (int x = 0; x < rect.w; ++x) {
                 const unsigned long pixel = XGetPixel(image, x, y);
                 if (trueColour)
-                    out.push_back({Channel(pixel, visual_->red_mask), Channel(pixel, visual_->green_mask),
+                    out.push_back({Channel(pixel, visual_->red_mask),
+                                   Channel(pixel, visual_->green_mask),
                                    Channel(pixel, visual_->blue_mask)});
-                else
-                    out.push_back(Mapped(pixel));
+                else out.push_back(Mapped(pixel));
             }
         }
         XDestroyImage(image);
         return out;
     }
 
-  private:
+private:
     Rgb Mapped(unsigned long pixel) {
         auto found = mapped_.find(pixel);
         if (found != mapped_.end()) return found->second;
@@ -129,7 +130,9 @@ class ScreenReader {
 };
 
 // Colours of the "Fiery Orange" palette: 2i, i, 0 below entry 128; 255, j, 0 from it on.
-bool IsPaletteColour(const Rgb& c) { return c.b == 0 && ((c.g <= 127 && c.r == 2 * c.g) || (c.r == 255 && c.g >= 128)); }
+bool IsPaletteColour(const Rgb& c) {
+    return c.b == 0 && ((c.g <= 127 && c.r == 2 * c.g) || (c.r == 255 && c.g >= 128));
+}
 // Entries 128 to 255, the particles' colours and the hottest flame.
 bool IsHot(const Rgb& c) { return c.r == 255 && c.g >= 128 && c.b == 0; }
 // Red, orange or yellow: the fire as a server with a fixed colour map approximates it.
@@ -155,7 +158,8 @@ int Measure(ScreenReader& screen, Rect rect, const Rect* excluded) {
     for (int y = 0; y < rect.h; ++y) {
         for (int x = 0; x < rect.w; ++x) {
             if (excluded && excluded->Contains(rect.x + x, rect.y + y)) continue;
-            const Rgb& c = pixels[static_cast<size_t>(y) * static_cast<size_t>(rect.w) + static_cast<size_t>(x)];
+            const Rgb& c = pixels[static_cast<size_t>(y) * static_cast<size_t>(rect.w) +
+                                  static_cast<size_t>(x)];
             ++counted;
             palette += IsPaletteColour(c);
             hot += IsHot(c);
@@ -177,7 +181,8 @@ int Measure(ScreenReader& screen, Rect rect, const Rect* excluded) {
     long blocks = 0, uniform = 0;
     for (int y = 0; y + 1 < rect.h; y += 2) {
         for (int x = 0; x + 1 < rect.w; x += 2) {
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(rect.w) + static_cast<size_t>(x);
+            const size_t at =
+                static_cast<size_t>(y) * static_cast<size_t>(rect.w) + static_cast<size_t>(x);
             const Rgb& a = pixels[at];
             const Rgb& b = pixels[at + 1];
             const Rgb& c = pixels[at + static_cast<size_t>(rect.w)];
@@ -189,7 +194,8 @@ int Measure(ScreenReader& screen, Rect rect, const Rect* excluded) {
     }
     long bandColumns = 0;
     for (char on : bandColumn) bandColumns += on;
-    std::printf("pixels=%ld\npalette=%ld\nlit=%ld\nhot=%ld\nwarm=%ld\n", counted, palette, lit, hot, warm);
+    std::printf("pixels=%ld\npalette=%ld\nlit=%ld\nhot=%ld\nwarm=%ld\n", counted, palette, lit, hot,
+                warm);
     std::printf("band_columns=%ld\nblocks=%ld\nuniform_blocks=%ld\n", bandColumns, blocks, uniform);
     std::printf("lit_left=%d\nlit_top=%d\nlit_right=%d\nlit_bottom=%d\n", maxX < 0 ? -1 : minX,
                 maxY < 0 ? -1 : minY, maxX, maxY);
@@ -234,7 +240,8 @@ int ShownCursor(Display* display) {
     long opaque = 0;
     const long count = static_cast<long>(image->width) * static_cast<long>(image->height);
     for (long i = 0; i < count; ++i) opaque += ((image->pixels[i] >> 24) & 0xff) != 0;
-    std::printf("cursor_width=%d\ncursor_height=%d\ncursor_opaque=%ld\n", image->width, image->height, opaque);
+    std::printf("cursor_width=%d\ncursor_height=%d\ncursor_opaque=%ld\n", image->width,
+                image->height, opaque);
     XFree(image);
     return 0;
 }
@@ -267,7 +274,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(stderr, "x_screen: cannot open the display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "x_screen: cannot open the display '%s'\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
     int status = 2;
@@ -277,11 +285,10 @@ int main(int argc, char** argv) {
     if (command == "close" && argc == 3) {
         status = Close(display, argv[2]);
     } else if (command == "measure" && (argc == 6 || argc == 10) && ParseRect(argv + 2, &rect)) {
-        if (argc == 10 && !ParseRect(argv + 6, &excluded))
-            status = Usage();
-        else
-            status = Measure(screen, rect, argc == 10 ? &excluded : nullptr);
-    } else if (command == "peak" && argc == 7 && ParseRect(argv + 2, &rect) && ParseInt(argv[6], 1, 60000, &milliseconds)) {
+        if (argc == 10 && !ParseRect(argv + 6, &excluded)) status = Usage();
+        else status = Measure(screen, rect, argc == 10 ? &excluded : nullptr);
+    } else if (command == "peak" && argc == 7 && ParseRect(argv + 2, &rect) &&
+               ParseInt(argv[6], 1, 60000, &milliseconds)) {
         status = Peak(screen, rect, milliseconds);
     } else if (command == "cursor" && argc == 2) {
         status = ShownCursor(display);

@@ -36,9 +36,10 @@ const char* GrabName(int status) {
 // Asks for both grabs at once and reports them; true when the server gave both.
 bool GrabBoth(Display* display) {
     const Window root = DefaultRootWindow(display);
-    const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    const int pointer = XGrabPointer(display, root, False, ButtonPressMask | PointerMotionMask, GrabModeAsync,
-                                     GrabModeAsync, None, None, CurrentTime);
+    const int keyboard =
+        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer = XGrabPointer(display, root, False, ButtonPressMask | PointerMotionMask,
+                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     std::printf("keyboard=%s pointer=%s\n", GrabName(keyboard), GrabName(pointer));
     std::fflush(stdout);
     return keyboard == GrabSuccess && pointer == GrabSuccess;
@@ -80,16 +81,16 @@ int ReportCursor(Display* display) {
     long visible = 0;
     for (long i = 0; i < static_cast<long>(image->width) * image->height; ++i)
         if ((image->pixels[i] >> 24) & 0xFF) ++visible;
-    std::printf("cursor=%ux%u hot=%u,%u visible=%ld serial=%lu\n", image->width, image->height, image->xhot,
-                image->yhot, visible, image->cursor_serial);
+    std::printf("cursor=%ux%u hot=%u,%u visible=%ld serial=%lu\n", image->width, image->height,
+                image->xhot, image->yhot, visible, image->cursor_serial);
     XFree(image);
     return visible > 0 ? 0 : 1;
 }
 
 int ReportMode(Display* display) {
     const Window root = DefaultRootWindow(display);
-    std::string line = "screen=" + std::to_string(DisplayWidth(display, DefaultScreen(display))) + "x" +
-                       std::to_string(DisplayHeight(display, DefaultScreen(display)));
+    std::string line = "screen=" + std::to_string(DisplayWidth(display, DefaultScreen(display))) +
+                       "x" + std::to_string(DisplayHeight(display, DefaultScreen(display)));
     int eventBase = 0, errorBase = 0;
     XRRScreenResources* resources = nullptr;
     if (XRRQueryExtension(display, &eventBase, &errorBase))
@@ -102,8 +103,8 @@ int ReportMode(Display* display) {
         XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
         if (!crtc) continue;
         char part[128];
-        std::snprintf(part, sizeof part, " crtc%d=mode:0x%lx,%ux%u+%d+%d", c, crtc->mode, crtc->width, crtc->height,
-                      crtc->x, crtc->y);
+        std::snprintf(part, sizeof part, " crtc%d=mode:0x%lx,%ux%u+%d+%d", c, crtc->mode,
+                      crtc->width, crtc->height, crtc->x, crtc->y);
         line += part;
         XRRFreeCrtcInfo(crtc);
     }
@@ -116,7 +117,8 @@ int ReportScreen(Display* display) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, root, &attributes)) return 2;
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image) {
         std::fprintf(stderr, "x_grab_probe: no image of the root window\n");
         return 2;
@@ -131,7 +133,8 @@ int ReportScreen(Display* display) {
                 digest *= 1099511628211ull;
             }
         }
-    std::printf("root=%dx%d digest=%016llx\n", image->width, image->height, static_cast<unsigned long long>(digest));
+    std::printf("root=%dx%d digest=%016llx\n", image->width, image->height,
+                static_cast<unsigned long long>(digest));
     XDestroyImage(image);
     return 0;
 }
@@ -150,18 +153,12 @@ int main(int argc, char** argv) {
     }
     const std::string what = argv[1];
     int status = 2;
-    if (what == "grab")
-        status = ReportGrab(display);
-    else if (what == "hold")
-        status = ReportHold(display);
-    else if (what == "cursor")
-        status = ReportCursor(display);
-    else if (what == "mode")
-        status = ReportMode(display);
-    else if (what == "screen")
-        status = ReportScreen(display);
-    else
-        std::fprintf(stderr, "x_grab_probe: unknown request '%s'\n", argv[1]);
+    if (what == "grab") status = ReportGrab(display);
+    else if (what == "hold") status = ReportHold(display);
+    else if (what == "cursor") status = ReportCursor(display);
+    else if (what == "mode") status = ReportMode(display);
+    else if (what == "screen") status = ReportScreen(display);
+    else std::fprintf(stderr, "x_grab_probe: unknown request '%s'\n", argv[1]);
     XCloseDisplay(display);
     return status;
 }

@@ -9,7 +9,8 @@ int FuzzIconImage(const uint8_t* data, size_t size) {
         return 0;
     }
     // The sizes a directory entry can say; every pixel opaque or clear, nothing between.
-    FUZZ_CHECK(pixels.width >= 1 && pixels.width <= 256 && pixels.height >= 1 && pixels.height <= 256);
+    FUZZ_CHECK(pixels.width >= 1 && pixels.width <= 256 && pixels.height >= 1 &&
+               pixels.height <= 256);
     FUZZ_CHECK(pixels.argb.size() == static_cast<size_t>(pixels.width) * pixels.height);
     for (const uint32_t pixel : pixels.argb) FUZZ_CHECK(pixel >> 24 == 0 || pixel >> 24 == 0xFF);
     // Decoding is a function of the bytes.

@@ -27,10 +27,10 @@ HWND OpenDialog() {
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "CinderwickFuzzOwner";
     RegisterClassExA(&windowClass);
-    mainWindow = CreateWindowExA(0, "CinderwickFuzzOwner", "owner", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
-                                 nullptr, nullptr);
-    dialog = CreateDialogParamA(portable::ProgramModule(), MAKEINTRESOURCEA(IDD_CONTROLS), mainWindow, ControlDialogProc,
-                                0);
+    mainWindow = CreateWindowExA(0, "CinderwickFuzzOwner", "owner", WS_POPUP, 0, 0, 64, 48, nullptr,
+                                 nullptr, nullptr, nullptr);
+    dialog = CreateDialogParamA(portable::ProgramModule(), MAKEINTRESOURCEA(IDD_CONTROLS),
+                                mainWindow, ControlDialogProc, 0);
     controlDialog = dialog;
     FUZZ_CHECK(dialog != nullptr);
     return dialog;
@@ -47,7 +47,8 @@ int32_t Meaning(const std::string& text) {
         value = value * 10 + static_cast<uint64_t>(read[i] - '0');
         if (value > 0xFFFFFFFFu) return 0;
     }
-    return value >= static_cast<uint64_t>(MAX_PARTICLES) ? MAX_PARTICLES : static_cast<int32_t>(value);
+    return value >= static_cast<uint64_t>(MAX_PARTICLES) ? MAX_PARTICLES
+                                                         : static_cast<int32_t>(value);
 }
 
 }  // namespace

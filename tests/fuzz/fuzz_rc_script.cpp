@@ -36,7 +36,8 @@ ScriptFileReader ReaderOf(MemoryFolder* folder) {
 
 // Whether a message starts "file:line: ".
 bool NamesLine(const std::string& message, const std::string& file) {
-    if (message.compare(0, file.size(), file) != 0 || message.compare(file.size(), 1, ":") != 0) return false;
+    if (message.compare(0, file.size(), file) != 0 || message.compare(file.size(), 1, ":") != 0)
+        return false;
     size_t end = file.size() + 1;
     while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
     return end > file.size() + 1 && message.compare(end, 2, ": ") == 0;
@@ -83,7 +84,8 @@ int FuzzRcIncludes(const uint8_t* data, size_t size) {
     while (end != std::string::npos) {
         const size_t start = end + 1;
         end = bytes.find(FILE_BREAK, start);
-        const std::string file = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string file =
+            bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const size_t newline = file.find('\n');
         if (newline == std::string::npos) continue;
         folder.files[FOLDER + file.substr(0, newline)] = file.substr(newline + 1);

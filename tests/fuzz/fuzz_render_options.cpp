@@ -24,12 +24,9 @@ void CheckScript(const std::vector<ScriptedInput>& items) {
         FUZZ_CHECK(in.a >= 0 && in.b >= 0);
         if (in.action == ScriptedInput::Explode || in.action == ScriptedInput::Mouse)
             FUZZ_CHECK(in.a <= 65535 && in.b <= 65535);
-        else if (in.action == ScriptedInput::Count)
-            FUZZ_CHECK(in.a <= 9999999999LL && in.b == 0);
-        else if (in.action >= ScriptedInput::Gravity)
-            FUZZ_CHECK(in.a <= 1 && in.b == 0);
-        else
-            FUZZ_CHECK(in.a == 0 && in.b == 0);
+        else if (in.action == ScriptedInput::Count) FUZZ_CHECK(in.a <= 9999999999LL && in.b == 0);
+        else if (in.action >= ScriptedInput::Gravity) FUZZ_CHECK(in.a <= 1 && in.b == 0);
+        else FUZZ_CHECK(in.a == 0 && in.b == 0);
     }
 }
 
@@ -54,16 +51,20 @@ int FuzzRenderOptions(const uint8_t* data, size_t size) {
     }
     if (o.help) return 0;
     FUZZ_CHECK(o.frames >= 0 && o.frames <= MAX_FRAMES);
-    FUZZ_CHECK(std::isfinite(o.secondsPerFrame) && o.secondsPerFrame >= 0 && o.secondsPerFrame <= 3600);
-    FUZZ_CHECK(o.frames == 0 || std::floor((o.frames - 1) * o.secondsPerFrame) <= static_cast<double>(MAX_CLOCK_SPAN));
+    FUZZ_CHECK(std::isfinite(o.secondsPerFrame) && o.secondsPerFrame >= 0 &&
+               o.secondsPerFrame <= 3600);
+    FUZZ_CHECK(o.frames == 0 || std::floor((o.frames - 1) * o.secondsPerFrame) <=
+                                    static_cast<double>(MAX_CLOCK_SPAN));
     FUZZ_CHECK(o.startTime >= INT32_MIN && o.startTime <= INT32_MAX);
     FUZZ_CHECK(o.resolution >= -1 && o.resolution < RESOLUTION_COUNT);
     FUZZ_CHECK(o.particles >= -1 && o.particles <= MAX_PARTICLES);
     FUZZ_CHECK(o.scheme >= -1 && o.scheme <= 2);
-    for (int32_t s : {o.perlin, o.gravity, o.follow, o.multi, o.randomEvents}) FUZZ_CHECK(s >= -1 && s <= 1);
+    for (int32_t s : {o.perlin, o.gravity, o.follow, o.multi, o.randomEvents})
+        FUZZ_CHECK(s >= -1 && s <= 1);
     FUZZ_CHECK(o.every >= 1 && o.every <= 1000000);
     FUZZ_CHECK(o.threads == -1 || (o.threads >= 1 && o.threads <= MAX_ROUND_THREADS));
-    for (const std::string* path : {&o.rawPath, &o.pngPath, &o.gifPath}) FUZZ_CHECK(path->rfind("--", 0) != 0);
+    for (const std::string* path : {&o.rawPath, &o.pngPath, &o.gifPath})
+        FUZZ_CHECK(path->rfind("--", 0) != 0);
     FUZZ_CHECK(o.rawPath.empty() || (o.rawPath != o.pngPath && o.rawPath != o.gifPath));
     FUZZ_CHECK(o.pngPath.empty() || o.pngPath != o.gifPath);
     CheckScript(o.input);

@@ -54,7 +54,8 @@ bool DesktopSize(int32_t* width, int32_t* height) {
 uint32_t HostTicks() {
     static const auto start = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 HostKeys HostKeysHeld() { return HostKeys{false, false, false}; }
@@ -78,7 +79,8 @@ void HostHideWindow(HWND window) { Of(window)->shown = false; }
 
 void HostDestroyWindow(HWND window) {
     HostWindow* gone = Of(window);
-    null_host::live.erase(std::remove(null_host::live.begin(), null_host::live.end(), gone), null_host::live.end());
+    null_host::live.erase(std::remove(null_host::live.begin(), null_host::live.end(), gone),
+                          null_host::live.end());
     delete gone;
     ++calls.windowsDestroyed;
 }
@@ -143,7 +145,8 @@ void DestroyRenderer(DialogRenderer*) {}
 void FlushWindow(HWND) { ++calls.flushes; }
 void UpdateFullScreenDisplay() {}
 
-bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint32_t* pixels) {
     ++calls.pixelWrites;
     if (!window->hostWindow) return false;
     HostWindow* host = Of(window);
@@ -151,13 +154,14 @@ bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t
         const int32_t left = std::max(x, 0), right = std::min(x + width, host->width);
         if (left >= right) continue;
         std::memcpy(&host->pixels[static_cast<size_t>(row) * host->width + left],
-                    pixels + static_cast<size_t>(row - y) * width + (left - x), sizeof(uint32_t) * (right - left));
+                    pixels + static_cast<size_t>(row - y) * width + (left - x),
+                    sizeof(uint32_t) * (right - left));
     }
     return true;
 }
 
-bool PresentPaletted(HWND, int32_t, int32_t, int32_t, int32_t, const PalettedPicture&, int32_t, int32_t, int32_t,
-                     int32_t) {
+bool PresentPaletted(HWND, int32_t, int32_t, int32_t, int32_t, const PalettedPicture&, int32_t,
+                     int32_t, int32_t, int32_t) {
     ++calls.presents;
     return false;
 }

@@ -14,7 +14,8 @@ namespace {
 
 // How many pixels of a window are not black.
 int64_t LitPixels(const null_host::Window& window) {
-    return std::count_if(window.pixels.begin(), window.pixels.end(), [](uint32_t pixel) { return pixel != 0; });
+    return std::count_if(window.pixels.begin(), window.pixels.end(),
+                         [](uint32_t pixel) { return pixel != 0; });
 }
 
 // The program as WinMain runs it, through the host interface alone: it makes its window and

@@ -18,7 +18,9 @@ public:
     static constexpr uint8_t GUARD_BYTE = 0xA5;
 
     TestBuffer(int32_t width, int32_t height, int32_t pitch = 0)
-        : width_(width), height_(height), pitch_(pitch > 0 ? pitch : width),
+        : width_(width),
+          height_(height),
+          pitch_(pitch > 0 ? pitch : width),
           storage_(static_cast<std::size_t>(pitch_) * (height + 2 * GUARD_ROWS), GUARD_BYTE) {
         for (int32_t y = 0; y < height_; ++y)
             for (int32_t x = 0; x < width_; ++x) at(x, y) = 0;
@@ -34,7 +36,9 @@ public:
     LockedBuffer Locked() { return LockedBuffer{1, width_, height_, pitch_, bits()}; }
 
     uint8_t* bits() { return storage_.data() + static_cast<std::size_t>(pitch_) * GUARD_ROWS; }
-    uint8_t& at(int32_t x, int32_t y) { return bits()[static_cast<std::ptrdiff_t>(y) * pitch_ + x]; }
+    uint8_t& at(int32_t x, int32_t y) {
+        return bits()[static_cast<std::ptrdiff_t>(y) * pitch_ + x];
+    }
     uint8_t at(int32_t x, int32_t y) const {
         return storage_[static_cast<std::size_t>(pitch_) * (GUARD_ROWS + y) + x];
     }

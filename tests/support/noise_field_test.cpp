@@ -61,7 +61,8 @@ TEST_F(NoiseFieldTest, SeedLeavesTheSimulationGeneratorAlone) {
 TEST_F(NoiseFieldTest, LatticePointsGiveTheirTableValue) {
     EXPECT_EQ(noise.Sample(0, 0, 0, 0, 0), noise.latticeValue[0]);
     EXPECT_EQ(noise.latticeHash[0], 0);
-    const int32_t points[][2] = {{-2, 0}, {3, 5}, {5, 3}, {-1, -1}, {255, 7}, {-300, 41}, {1000, -77}};
+    const int32_t points[][2] = {{-2, 0},  {3, 5},     {5, 3},     {-1, -1},
+                                 {255, 7}, {-300, 41}, {1000, -77}};
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
         EXPECT_EQ(noise.Sample(p[0], p[1], 0, 0, 0), Lattice(p[0], p[1]));
@@ -85,7 +86,8 @@ TEST_F(NoiseFieldTest, OctavesMatchTheClosedForm) {
         double sum = 0;
         for (int32_t k = 0; k <= last; ++k) {
             const double ox = std::ldexp(x + 14, k) - 14, oy = std::ldexp(y + 14, k) - 14;
-            const int32_t ix = static_cast<int32_t>(std::floor(ox)), iy = static_cast<int32_t>(std::floor(oy));
+            const int32_t ix = static_cast<int32_t>(std::floor(ox)),
+                          iy = static_cast<int32_t>(std::floor(oy));
             const double wx = smooth(ox - ix), wy = smooth(oy - iy);
             const double row0 = Lattice(ix, iy) * (1 - wx) + Lattice(ix + 1, iy) * wx;
             const double row1 = Lattice(ix, iy + 1) * (1 - wx) + Lattice(ix + 1, iy + 1) * wx;
@@ -110,7 +112,8 @@ TEST_F(NoiseFieldTest, StaysWithinZeroAndOne) {
 }
 
 TEST_F(NoiseFieldTest, OctaveOutOfRangeGivesHalf) {
-    for (int32_t k : {-1, 7, 100, std::numeric_limits<int32_t>::min()}) EXPECT_EQ(noise.Sample(1.3, 2.7, k, 0, 0), 0.5);
+    for (int32_t k : {-1, 7, 100, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(noise.Sample(1.3, 2.7, k, 0, 0), 0.5);
 }
 
 TEST_F(NoiseFieldTest, PeriodsWrapTheNoise) {

@@ -28,10 +28,12 @@ TEST_F(PaletteTest, RampEntries) {
         uint8_t r, g, b;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},       {0, 1, 2, 1, 0},       {0, 64, 128, 64, 0},   {0, 127, 254, 127, 0},
-        {0, 128, 255, 128, 0}, {0, 200, 255, 200, 0}, {0, 255, 255, 255, 0}, {1, 0, 0, 0, 0},
-        {1, 127, 0, 127, 254}, {1, 128, 0, 128, 255}, {1, 255, 0, 255, 255}, {2, 0, 0, 0, 0},
-        {2, 127, 127, 0, 127}, {2, 128, 128, 0, 128}, {2, 129, 129, 1, 129}, {2, 255, 255, 127, 255},
+        {0, 0, 0, 0, 0},         {0, 1, 2, 1, 0},       {0, 64, 128, 64, 0},
+        {0, 127, 254, 127, 0},   {0, 128, 255, 128, 0}, {0, 200, 255, 200, 0},
+        {0, 255, 255, 255, 0},   {1, 0, 0, 0, 0},       {1, 127, 0, 127, 254},
+        {1, 128, 0, 128, 255},   {1, 255, 0, 255, 255}, {2, 0, 0, 0, 0},
+        {2, 127, 127, 0, 127},   {2, 128, 128, 0, 128}, {2, 129, 129, 1, 129},
+        {2, 255, 255, 127, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scheme " << c.scheme << " entry " << c.index);
@@ -41,13 +43,15 @@ TEST_F(PaletteTest, RampEntries) {
         EXPECT_EQ(paletteTable[c.index][0], c.r);
         EXPECT_EQ(paletteTable[c.index][1], c.g);
         EXPECT_EQ(paletteTable[c.index][2], c.b);
-        for (auto& entry : paletteTable) ASSERT_EQ(entry[3], 0x5A);  // the fourth byte is never written
+        for (auto& entry : paletteTable)
+            ASSERT_EQ(entry[3], 0x5A);  // the fourth byte is never written
     }
 }
 
 TEST_F(PaletteTest, UnknownSchemeWritesNothing) {
     for (int32_t previous : {0, 1, 2}) {
-        for (int32_t unknown : {-1, 3, 5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        for (int32_t unknown :
+             {-1, 3, 5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
             SCOPED_TRACE(testing::Message() << previous << " then " << unknown);
             BuildPalette(previous);
             uint8_t before[256][4];
@@ -65,9 +69,9 @@ TEST_F(PaletteTest, UnknownSchemeWritesNothing) {
 
 TEST_F(PaletteTest, EdgeShadeValues) {
     BuildEdgeShades();
-    const int telling[][2] = {{0, 0},     {3, 2},     {63, 42},   {64, 64},   {127, 106},
-                              {128, 128}, {159, 148}, {160, 128}, {176, 160}, {191, 170},
-                              {192, 192}, {255, 234}};
+    const int telling[][2] = {{0, 0},     {3, 2},     {63, 42},   {64, 64},
+                              {127, 106}, {128, 128}, {159, 148}, {160, 128},
+                              {176, 160}, {191, 170}, {192, 192}, {255, 234}};
     for (const auto& t : telling) EXPECT_EQ(edgeShade[t[0]], t[1]) << t[0];
     for (int c = 0; c < 256; ++c) {
         ASSERT_LE(edgeShade[c], c);

@@ -17,7 +17,9 @@ int64_t Counter() {
     return v.QuadPart;
 }
 
-uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+uint64_t Magnitude(int64_t v) {
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
 
 // What Elapsed should have returned for the `now` it read: the product in 128 bits from
 // 32-bit limbs, then a bit-by-bit long division (no 128-bit type on 32-bit targets).
@@ -88,12 +90,12 @@ TEST(Stopwatch, LargeIntervalsAreExactOrSaturate) {
         int32_t ticks;
     };
     const Case cases[] = {
-        {int64_t{1} << 62, 1000000000, 10000},         // the product needs 77 bits
+        {int64_t{1} << 62, 1000000000, 10000},  // the product needs 77 bits
         {int64_t{1} << 62, 1000000000, -10000},
-        {-(int64_t{1} << 61), 3579545, 2147483647},    // start in the future
+        {-(int64_t{1} << 61), 3579545, 2147483647},        // start in the future
         {int64_t{1} << 62, int64_t{1} << 40, 2147483647},  // remainder term beyond 64 bits
         {int64_t{1} << 62, (int64_t{1} << 62) + 12345, std::numeric_limits<int32_t>::min()},
-        {int64_t{1} << 62, 1, 10000},                  // quotient beyond 64 bits
+        {int64_t{1} << 62, 1, 10000},  // quotient beyond 64 bits
         {int64_t{1} << 62, -1, 10000},
         {int64_t{1} << 62, -7, std::numeric_limits<int32_t>::min()},
     };

@@ -30,15 +30,31 @@ uint64_t Bits(double v) {
 // Angles the steering meets, and every kind of argument around the vector path's edges.
 std::vector<double> Angles() {
     Inputs in{7};
-    std::vector<double> a = {0.0, -0.0, INF, -INF, NAN_VALUE, DBL_MAX, -DBL_MAX, DBL_MIN, 0x1p-1074,
-                             0x1p-26, std::nextafter(0x1p-26, 0.0), 0x1p-27, std::nextafter(0x1p-27, 0.0),
-                             1.6e6, std::nextafter(1.6e6, 0.0), 3.14159, -3.14159, 6.28318};
+    std::vector<double> a = {0.0,
+                             -0.0,
+                             INF,
+                             -INF,
+                             NAN_VALUE,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             0x1p-1074,
+                             0x1p-26,
+                             std::nextafter(0x1p-26, 0.0),
+                             0x1p-27,
+                             std::nextafter(0x1p-27, 0.0),
+                             1.6e6,
+                             std::nextafter(1.6e6, 0.0),
+                             3.14159,
+                             -3.14159,
+                             6.28318};
     for (int i = 0; i < 4000; ++i) a.push_back(in.Uniform(-3.5, 3.5));
     for (int i = 0; i < 2000; ++i) a.push_back(in.Uniform(-2e6, 2e6));
     for (int i = 0; i < 2000; ++i) a.push_back(in.AnyMagnitude());
     for (int i = 0; i < 1000; ++i) a.push_back(in.AnyBits());
     // Next to multiples of pi/2, where the short reduction gives way to the long one.
-    for (int i = 0; i < 2000; ++i) a.push_back(in.Near(double(int64_t(in.Next() % 1000000) - 500000) * PIO2));
+    for (int i = 0; i < 2000; ++i)
+        a.push_back(in.Near(double(int64_t(in.Next() % 1000000) - 500000) * PIO2));
     // Where the remainder after the first two parts of pi/2 is small enough to need the rest.
     for (int i = 0; i < 2000; ++i) {
         const double k = double(int64_t(in.Next() % 1000000) - 500000);
@@ -56,7 +72,8 @@ struct Point {
 std::vector<Point> Points() {
     Inputs in{11};
     std::vector<Point> p;
-    const double specials[] = {0.0, -0.0, INF, -INF, NAN_VALUE, DBL_MAX, 0x1p-1074, 1.0, -1.0, 0x1p500, 0x1p-500};
+    const double specials[] = {0.0,       -0.0, INF,  -INF,    NAN_VALUE, DBL_MAX,
+                               0x1p-1074, 1.0,  -1.0, 0x1p500, 0x1p-500};
     for (double y : specials)
         for (double x : specials) p.push_back({y, x});
     for (int i = 0; i < 3000; ++i) p.push_back({in.Uniform(-1200, 1200), in.Uniform(-1600, 1600)});
@@ -66,7 +83,8 @@ std::vector<Point> Points() {
     for (int i = 0; i < 2000; ++i) p.push_back({in.AnyMagnitude(), in.AnyMagnitude()});
     for (int i = 0; i < 1000; ++i) p.push_back({in.AnyBits(), in.AnyBits()});
     for (int i = 0; i < 1000; ++i) {  // ratios around 2^-28 and their reciprocals
-        const double x = in.Uniform(-4, 4), y = x * std::ldexp(in.Uniform(0.5, 2.0), -28) * (in.Next() & 1 ? 1 : -1);
+        const double x = in.Uniform(-4, 4),
+                     y = x * std::ldexp(in.Uniform(0.5, 2.0), -28) * (in.Next() & 1 ? 1 : -1);
         p.push_back({y, x});
         p.push_back({x, y});
     }
@@ -88,8 +106,10 @@ class TrigBatch : public testing::TestWithParam<TrigBatchPath> {
 protected:
     void SetUp() override {
         if (SelectTrigBatchPath(GetParam()) != 1) {
-            GTEST_SKIP() << "the " << TrigBatchPathName(GetParam()) << " batches are above what this CPU runs ("
-                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+            GTEST_SKIP() << "the " << TrigBatchPathName(GetParam())
+                         << " batches are above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap ("
+                         << CpuLevelName(CpuCap()) << ")";
         }
         ASSERT_EQ(CurrentTrigBatchPath(), GetParam());
     }
@@ -123,7 +143,8 @@ TEST_P(TrigBatch, Atan2OfEveryKindOfPointMatchesTheScalarBits) {
     int wrong = 0;
     for (int32_t i = 0; i < n && wrong < 10; ++i) {
         if (Bits(out[i]) != Bits(Atan2(y[i], x[i]))) {
-            ADD_FAILURE() << "Atan2(" << std::hexfloat << y[i] << ", " << x[i] << ") gave " << out[i];
+            ADD_FAILURE() << "Atan2(" << std::hexfloat << y[i] << ", " << x[i] << ") gave "
+                          << out[i];
             ++wrong;
         }
     }
@@ -133,8 +154,8 @@ TEST_P(TrigBatch, Atan2OfEveryKindOfPointMatchesTheScalarBits) {
 // its own elements and nothing past them.
 TEST_P(TrigBatch, ShortAndPartialArraysWriteExactlyTheirElements) {
     constexpr double GUARD = -12345.0;
-    const double angles[] = {0.5, -1.0, 2.0, 3.1, -3.1, 1e-30, 4e6, NAN_VALUE, 0.25, -0.75,
-                             1.5, 2.5,  -2.5, 0.1, 0.2,  0.3,   0.4, 0.6,       0.7, 0.8};
+    const double angles[] = {0.5, -1.0, 2.0,  3.1, -3.1, 1e-30, 4e6, NAN_VALUE, 0.25, -0.75,
+                             1.5, 2.5,  -2.5, 0.1, 0.2,  0.3,   0.4, 0.6,       0.7,  0.8};
     const double xs[] = {1.0, -1.0, 0.0, 2.0, -3.0, 0.5, INF, 1.0, -0.0, 4.0,
                          5.0, -6.0, 7.0, 0.1, -0.2, 0.3, 0.4, 0.6, -0.7, 0.8};
     for (int32_t start = 0; start < 3; ++start) {
@@ -154,7 +175,8 @@ TEST_P(TrigBatch, ShortAndPartialArraysWriteExactlyTheirElements) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TrigBatch, testing::Values(TrigBatchPath::Scalar, TrigBatchPath::Avx512),
+INSTANTIATE_TEST_SUITE_P(Paths, TrigBatch,
+                         testing::Values(TrigBatchPath::Scalar, TrigBatchPath::Avx512),
                          [](const testing::TestParamInfo<TrigBatchPath>& info) {
                              return std::string(TrigBatchPathName(info.param));
                          });

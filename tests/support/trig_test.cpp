@@ -23,7 +23,6 @@ constexpr double PI = 3.141592653589793;  // pi rounded to double, just below th
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-
 uint64_t Bits(double v) {
     uint64_t b;
     std::memcpy(&b, &v, sizeof b);
@@ -57,26 +56,37 @@ struct Worst {
 };
 
 const DenseCase SINE_CASES[] = {
-    {"headings in [-3.5, 3.5]", 200000, [](Inputs& in, int, double&, double& x) { x = in.Uniform(-3.5, 3.5); }},
-    {"small angles in [-1e-3, 1e-3]", 20000, [](Inputs& in, int, double&, double& x) { x = in.Uniform(-1e-3, 1e-3); }},
-    {"wide arguments in [-1e5, 1e5]", 20000, [](Inputs& in, int, double&, double& x) { x = in.Uniform(-1e5, 1e5); }},
-    {"every event direction", 10000, [](Inputs&, int i, double&, double& x) { x = (i - 5000) * 3.14159 * 0.0002; }},
+    {"headings in [-3.5, 3.5]", 200000,
+     [](Inputs& in, int, double&, double& x) { x = in.Uniform(-3.5, 3.5); }},
+    {"small angles in [-1e-3, 1e-3]", 20000,
+     [](Inputs& in, int, double&, double& x) { x = in.Uniform(-1e-3, 1e-3); }},
+    {"wide arguments in [-1e5, 1e5]", 20000,
+     [](Inputs& in, int, double&, double& x) { x = in.Uniform(-1e5, 1e5); }},
+    {"every event direction", 10000,
+     [](Inputs&, int i, double&, double& x) { x = (i - 5000) * 3.14159 * 0.0002; }},
 };
 
 const DenseCase ATAN2_CASES[] = {
     {"velocities in [-16, 16]^2", 100000,
-     [](Inputs& in, int, double& y, double& x) { y = in.Uniform(-16, 16), x = in.Uniform(-16, 16); }},
+     [](Inputs& in, int, double& y, double& x) {
+         y = in.Uniform(-16, 16), x = in.Uniform(-16, 16);
+     }},
     {"slow velocities in [-0.01, 0.01]^2", 20000,
-     [](Inputs& in, int, double& y, double& x) { y = in.Uniform(-0.01, 0.01), x = in.Uniform(-0.01, 0.01); }},
+     [](Inputs& in, int, double& y, double& x) {
+         y = in.Uniform(-0.01, 0.01), x = in.Uniform(-0.01, 0.01);
+     }},
     {"distances in [-4000, 4000]^2", 100000,
-     [](Inputs& in, int, double& y, double& x) { y = in.Uniform(-4000, 4000), x = in.Uniform(-4000, 4000); }},
+     [](Inputs& in, int, double& y, double& x) {
+         y = in.Uniform(-4000, 4000), x = in.Uniform(-4000, 4000);
+     }},
     {"whole-pixel distances", 50000,
      [](Inputs& in, int, double& y, double& x) {
          y = double(int(in.Next() % 8001) - 4000), x = double(int(in.Next() % 8001) - 4000);
      }},
     {"lopsided ratios", 20000,
      [](Inputs& in, int, double& y, double& x) {
-         y = in.Uniform(-1, 1) * std::ldexp(1.0, int(in.Next() % 60) - 30), x = in.Uniform(-2000, 2000);
+         y = in.Uniform(-1, 1) * std::ldexp(1.0, int(in.Next() % 60) - 30),
+         x = in.Uniform(-2000, 2000);
      }},
 };
 
@@ -120,33 +130,36 @@ struct SineValue {
     double x, sin, cos;
 };
 const SineValue SINE_VALUES[] = {
-    {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1.0000000000000p+0},    // pi
-    {0x1.921fb54442d18p+0, 0x1.0000000000000p+0, 0x1.1a62633145c07p-54},     // pi/2
-    {0x1.921fb54442d18p-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1},      // pi/4
-    {0x1.921fb54442d19p-1, 0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1},      // just above pi/4
-    {0x1.921f9f01b866ep+1, 0x1.6428a6aa44cd0p-19, -0x1.fffffffff8420p-1},    // 3.14159
-    {0x1.2d97c7f3321d2p+2, -0x1.0000000000000p+0, -0x1.a79394c9e8a0ap-53},   // 3pi/2
-    {0x1.6c6cbc45dc8dep+5, 0x1.0000000000000p+0, -0x1.6d61b58c99c43p-61},    // 2^-60.5 from 29 pi/2
-    {0x1.9000000000000p+6, -0x1.03425b78c4db8p-1, 0x1.b981dbf665fdfp-1},     // 100
-    {0x1.8000000000000p+1, 0x1.210386db6d55bp-3, -0x1.fae04be85e5d2p-1},     // 3
-    {0x1.0000000000000p-1, 0x1.eaee8744b05f0p-2, 0x1.c1528065b7d50p-1},      // 0.5
-    {0x1.869ffffffffffp+20, -0x1.15328623b3c9ap-1, 0x1.ae78ad804849bp-1},    // below 1.6e6
-    {0x1.86a0000000000p+20, -0x1.153286220550fp-1, 0x1.ae78ad815d7c4p-1},    // 1.6e6
-    {0x1.0000000000000p+52, 0x1.bf996908bb506p-1, -0x1.f1300d681503fp-2},    // 2^52
-    {0x1.0f0cf064dd592p+73, -0x1.b453ab76bf397p-1, 0x1.0be2cef01c8f4p-1},    // 1e22
-    {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0, -0x1.14ae72e6ba22fp-61},  // nearest to k pi/2 of all
+    {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1.0000000000000p+0},   // pi
+    {0x1.921fb54442d18p+0, 0x1.0000000000000p+0, 0x1.1a62633145c07p-54},    // pi/2
+    {0x1.921fb54442d18p-1, 0x1.6a09e667f3bccp-1, 0x1.6a09e667f3bcdp-1},     // pi/4
+    {0x1.921fb54442d19p-1, 0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bccp-1},     // just above pi/4
+    {0x1.921f9f01b866ep+1, 0x1.6428a6aa44cd0p-19, -0x1.fffffffff8420p-1},   // 3.14159
+    {0x1.2d97c7f3321d2p+2, -0x1.0000000000000p+0, -0x1.a79394c9e8a0ap-53},  // 3pi/2
+    {0x1.6c6cbc45dc8dep+5, 0x1.0000000000000p+0, -0x1.6d61b58c99c43p-61},   // 2^-60.5 from 29 pi/2
+    {0x1.9000000000000p+6, -0x1.03425b78c4db8p-1, 0x1.b981dbf665fdfp-1},    // 100
+    {0x1.8000000000000p+1, 0x1.210386db6d55bp-3, -0x1.fae04be85e5d2p-1},    // 3
+    {0x1.0000000000000p-1, 0x1.eaee8744b05f0p-2, 0x1.c1528065b7d50p-1},     // 0.5
+    {0x1.869ffffffffffp+20, -0x1.15328623b3c9ap-1, 0x1.ae78ad804849bp-1},   // below 1.6e6
+    {0x1.86a0000000000p+20, -0x1.153286220550fp-1, 0x1.ae78ad815d7c4p-1},   // 1.6e6
+    {0x1.0000000000000p+52, 0x1.bf996908bb506p-1, -0x1.f1300d681503fp-2},   // 2^52
+    {0x1.0f0cf064dd592p+73, -0x1.b453ab76bf397p-1, 0x1.0be2cef01c8f4p-1},   // 1e22
+    {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0,
+     -0x1.14ae72e6ba22fp-61},  // nearest to k pi/2 of all
     {0x1.7e43c8800759cp+996, -0x1.a2c16b010e385p-1, -0x1.2699022adc4c1p-1},  // 1e300
     {0x1.fffffffffffffp+1023, 0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},  // largest double
     {0x1.0000000000000p-27, 0x1.0000000000000p-27, 0x1.0000000000000p+0},
-    {0x1.56e1fc2f8f359p-997, 0x1.56e1fc2f8f359p-997, 0x1.0000000000000p+0},  // 1e-300
+    {0x1.56e1fc2f8f359p-997, 0x1.56e1fc2f8f359p-997, 0x1.0000000000000p+0},    // 1e-300
     {0x0.0000000000001p-1022, 0x0.0000000000001p-1022, 0x1.0000000000000p+0},  // smallest subnormal
 };
 
 TEST(TrigValues, SinAndCosOfHardAndExtremeArguments) {
     for (const SineValue& v : SINE_VALUES) {
         for (const double sign : {1.0, -1.0}) {
-            EXPECT_EQ(Bits(Sin(sign * v.x)), Bits(sign * v.sin)) << std::hexfloat << "Sin(" << sign * v.x << ")";
-            EXPECT_EQ(Bits(Cos(sign * v.x)), Bits(v.cos)) << std::hexfloat << "Cos(" << sign * v.x << ")";
+            EXPECT_EQ(Bits(Sin(sign * v.x)), Bits(sign * v.sin))
+                << std::hexfloat << "Sin(" << sign * v.x << ")";
+            EXPECT_EQ(Bits(Cos(sign * v.x)), Bits(v.cos))
+                << std::hexfloat << "Cos(" << sign * v.x << ")";
         }
     }
 }
@@ -161,13 +174,14 @@ const AtanValue ATAN_VALUES[] = {
     {-0x1.0000000000000p-1, -0x1.8000000000000p-1, -0x1.46dc09ec29433p+1},
     {0x1.4000000000000p+1, -0x1.4f8b588e368f1p-17, 0x1.921ff86021546p+0},
     {0x1.f400000000000p+11, -0x1.f3e0000000000p+11, 0x1.2d93af3e2eba3p+1},    // (4000, -3999)
-    {0x1.0000000000000p+0, -0x1.f400000000000p+11, 0x1.9217841d5c35bp+1},    // (1, -4000)
+    {0x1.0000000000000p+0, -0x1.f400000000000p+11, 0x1.9217841d5c35bp+1},     // (1, -4000)
     {0x1.b7cdfd9d7bdbbp-34, 0x1.0000000000000p+0, 0x1.b7cdfd9d7bdbbp-34},     // (1e-10, 1)
-    {0x1.0000000000000p+0, 0x1.b7cdfd9d7bdbbp-34, 0x1.921fb543d4de0p+0},     // (1, 1e-10)
+    {0x1.0000000000000p+0, 0x1.b7cdfd9d7bdbbp-34, 0x1.921fb543d4de0p+0},      // (1, 1e-10)
     {-0x1.56e1fc2f8f359p-997, -0x1.0000000000000p+0, -0x1.921fb54442d18p+1},  // just below -pi
     {0x0.0000000000001p-1022, 0x1.1ccf385ebc8a0p+1023, 0x0.0p+0},             // underflows to 0
-    {0x0.00000000007e8p-1022, 0x1.56e1fc2f8f359p-997, 0x1.79c8fd268743bp-67},  // subnormal over 1e-300
-    {0x1.7e43c8800759cp+996, 0x1.56e1fc2f8f359p-997, 0x1.921fb54442d18p+0},   // 1e300 over 1e-300
+    {0x0.00000000007e8p-1022, 0x1.56e1fc2f8f359p-997,
+     0x1.79c8fd268743bp-67},  // subnormal over 1e-300
+    {0x1.7e43c8800759cp+996, 0x1.56e1fc2f8f359p-997, 0x1.921fb54442d18p+0},  // 1e300 over 1e-300
     {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023, 0x1.921fb54442d18p-1},
     {0x0.012688b70e62bp-1022, 0x0.012688b70e62bp-1022, 0x1.921fb54442d18p-1},  // equal subnormals
     {-0x0.02e055c9a3f6cp-1022, 0x0.080dbd0164b2dp-1022, -0x1.5f41aaf7686f5p-2},
@@ -176,7 +190,8 @@ const AtanValue ATAN_VALUES[] = {
 
 TEST(TrigValues, Atan2OfHardAndExtremeArguments) {
     for (const AtanValue& v : ATAN_VALUES) {
-        EXPECT_EQ(Bits(Atan2(v.y, v.x)), Bits(v.atan2)) << std::hexfloat << "Atan2(" << v.y << ", " << v.x << ")";
+        EXPECT_EQ(Bits(Atan2(v.y, v.x)), Bits(v.atan2))
+            << std::hexfloat << "Atan2(" << v.y << ", " << v.x << ")";
     }
 }
 
@@ -202,25 +217,52 @@ TEST(TrigSpecialCases, SinAndCosOfZerosInfinitiesAndNan) {
 }
 
 TEST(TrigSpecialCases, Atan2FollowsC99) {
-    const double PIO2 = 1.5707963267948966, PIO4 = 0.7853981633974483, THREE_PIO4 = 2.356194490192345;
+    const double PIO2 = 1.5707963267948966, PIO4 = 0.7853981633974483,
+                 THREE_PIO4 = 2.356194490192345;
     struct Case {
         double y, x, expected;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0},          {-0.0, 0.0, -0.0},        {0.0, -0.0, PI},          {-0.0, -0.0, -PI},
-        {0.0, 5.0, 0.0},          {-0.0, 5.0, -0.0},        {0.0, -5.0, PI},          {-0.0, -5.0, -PI},
-        {0.0, INF, 0.0},          {-0.0, INF, -0.0},        {0.0, -INF, PI},          {-0.0, -INF, -PI},
-        {5.0, 0.0, PIO2},         {5.0, -0.0, PIO2},        {-5.0, 0.0, -PIO2},       {-5.0, -0.0, -PIO2},
-        {5.0, INF, 0.0},          {-5.0, INF, -0.0},        {5.0, -INF, PI},          {-5.0, -INF, -PI},
-        {INF, 5.0, PIO2},         {INF, -5.0, PIO2},        {-INF, 5.0, -PIO2},       {-INF, -5.0, -PIO2},
-        {INF, 0.0, PIO2},         {-INF, -0.0, -PIO2},      {INF, INF, PIO4},         {-INF, INF, -PIO4},
-        {INF, -INF, THREE_PIO4},  {-INF, -INF, -THREE_PIO4},
-        {NAN_VALUE, 1.0, NAN_VALUE}, {1.0, NAN_VALUE, NAN_VALUE}, {NAN_VALUE, NAN_VALUE, NAN_VALUE},
-        {NAN_VALUE, INF, NAN_VALUE}, {0.0, NAN_VALUE, NAN_VALUE},
+        {0.0, 0.0, 0.0},
+        {-0.0, 0.0, -0.0},
+        {0.0, -0.0, PI},
+        {-0.0, -0.0, -PI},
+        {0.0, 5.0, 0.0},
+        {-0.0, 5.0, -0.0},
+        {0.0, -5.0, PI},
+        {-0.0, -5.0, -PI},
+        {0.0, INF, 0.0},
+        {-0.0, INF, -0.0},
+        {0.0, -INF, PI},
+        {-0.0, -INF, -PI},
+        {5.0, 0.0, PIO2},
+        {5.0, -0.0, PIO2},
+        {-5.0, 0.0, -PIO2},
+        {-5.0, -0.0, -PIO2},
+        {5.0, INF, 0.0},
+        {-5.0, INF, -0.0},
+        {5.0, -INF, PI},
+        {-5.0, -INF, -PI},
+        {INF, 5.0, PIO2},
+        {INF, -5.0, PIO2},
+        {-INF, 5.0, -PIO2},
+        {-INF, -5.0, -PIO2},
+        {INF, 0.0, PIO2},
+        {-INF, -0.0, -PIO2},
+        {INF, INF, PIO4},
+        {-INF, INF, -PIO4},
+        {INF, -INF, THREE_PIO4},
+        {-INF, -INF, -THREE_PIO4},
+        {NAN_VALUE, 1.0, NAN_VALUE},
+        {1.0, NAN_VALUE, NAN_VALUE},
+        {NAN_VALUE, NAN_VALUE, NAN_VALUE},
+        {NAN_VALUE, INF, NAN_VALUE},
+        {0.0, NAN_VALUE, NAN_VALUE},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(SameBits(Atan2(c.y, c.x), c.expected))
-            << "Atan2(" << c.y << ", " << c.x << ") = " << Atan2(c.y, c.x) << ", expected " << c.expected;
+            << "Atan2(" << c.y << ", " << c.x << ") = " << Atan2(c.y, c.x) << ", expected "
+            << c.expected;
     }
 }
 
@@ -230,7 +272,8 @@ TEST(TrigIdentities, SymmetryIsExactAndSquaresSumToOne) {
     Inputs in{0x5EED0003};
     for (int i = 0; i < 50000; ++i) {
         // Mostly headings, some large arguments for the other reductions.
-        const double x = i % 10 == 0 ? in.Uniform(-1, 1) * std::ldexp(1.0, int(in.Next() % 1000)) : in.Uniform(-7, 7);
+        const double x = i % 10 == 0 ? in.Uniform(-1, 1) * std::ldexp(1.0, int(in.Next() % 1000))
+                                     : in.Uniform(-7, 7);
         ASSERT_EQ(Bits(Sin(-x)), Bits(-Sin(x))) << x;
         ASSERT_EQ(Bits(Cos(-x)), Bits(Cos(x))) << x;
         const double s = Sin(x), c = Cos(x);
@@ -261,7 +304,8 @@ TEST(TrigIdentities, Atan2UndoesSinAndCos) {
         const double angle = in.Uniform(-3.14159, 3.14159);
         EXPECT_NEAR(Atan2(Sin(angle), Cos(angle)), angle, 0x1p-50) << angle;
         const double r = in.Uniform(0.01, 3000);
-        EXPECT_NEAR(Atan2(r * Sin(angle), r * Cos(angle)), angle, 0x1p-49) << angle << " at radius " << r;
+        EXPECT_NEAR(Atan2(r * Sin(angle), r * Cos(angle)), angle, 0x1p-49)
+            << angle << " at radius " << r;
     }
 }
 

@@ -61,10 +61,11 @@ void Parallel(int64_t count, const std::function<void(int64_t begin, int64_t end
     for (int t = 0; t < threads; ++t) {
         const int64_t begin = t * chunk, end = std::min(count, begin + chunk);
         // Each thread frees MPFR's caches of its own (constants kept per thread) as it ends.
-        if (begin < end) pool.emplace_back([&body, begin, end] {
-            body(begin, end);
-            mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-        });
+        if (begin < end)
+            pool.emplace_back([&body, begin, end] {
+                body(begin, end);
+                mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+            });
     }
     for (std::thread& th : pool) th.join();
 }
@@ -97,7 +98,8 @@ std::string Describe(Function f, Argument a) {
 std::string SetName(const testing::TestParamInfo<size_t>& info) {
     const Set& set = trig_sets::Sets()[info.param];
     std::string name = std::string(trig_sets::FunctionName(set.function)) + "_";
-    for (const char* c = set.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = set.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 }
 
@@ -115,12 +117,14 @@ TEST_P(TrigAgainstMpfr, EveryResultIsTheCorrectlyRoundedOne) {
     const Set& set = trig_sets::Sets()[GetParam()];
     const std::vector<Argument> args = trig_sets::Draw(set, CountOf(set));
     Failures failures;
-    std::atomic<int64_t> nearest{0};  // arguments whose exact value lies within 2^-40 ulp of a midpoint
+    std::atomic<int64_t> nearest{
+        0};  // arguments whose exact value lies within 2^-40 ulp of a midpoint
     const uint64_t slowBefore = TrigWideCalls();
     Parallel(int64_t(args.size()), [&](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             const Argument a = args[size_t(i)];
-            const double ours = Ours(set.function, a), expected = mpfr_reference::Rounded(set.function, a);
+            const double ours = Ours(set.function, a),
+                         expected = mpfr_reference::Rounded(set.function, a);
             if (!Same(ours, expected)) {
                 char text[80];
                 std::snprintf(text, sizeof text, " gave %a, MPFR %a", ours, expected);
@@ -134,14 +138,16 @@ TEST_P(TrigAgainstMpfr, EveryResultIsTheCorrectlyRoundedOne) {
     if (std::strcmp(set.name, "Taylor edges") == 0) {
         Parallel(std::min<int64_t>(int64_t(args.size()), 20000), [&](int64_t begin, int64_t end) {
             for (int64_t i = begin; i < end; ++i)
-                if (mpfr_reference::MidpointDistance(set.function, args[size_t(i)]) < 0x1p-40) ++nearest;
+                if (mpfr_reference::MidpointDistance(set.function, args[size_t(i)]) < 0x1p-40)
+                    ++nearest;
         });
         EXPECT_GT(slow, 0u) << "no argument of the set needed the slow path";
         EXPECT_GT(nearest.load(), 0) << "no result within 2^-40 ulp of a midpoint";
     }
-    std::printf("[ trig     ] %-5s %-28s %9zu arguments, %" PRId64 " mismatches, slow path %" PRIu64 " times (%.2g)\n",
-                trig_sets::FunctionName(set.function), set.name, args.size(), failures.count.load(), slow,
-                double(slow) / double(args.size()));
+    std::printf("[ trig     ] %-5s %-28s %9zu arguments, %" PRId64 " mismatches, slow path %" PRIu64
+                " times (%.2g)\n",
+                trig_sets::FunctionName(set.function), set.name, args.size(), failures.count.load(),
+                slow, double(slow) / double(args.size()));
     RecordProperty("arguments", std::to_string(args.size()));
     RecordProperty("slow_path_calls", std::to_string(slow));
     EXPECT_EQ(failures.count.load(), 0) << failures.Report();
@@ -219,8 +225,10 @@ protected:
     void SetUp() override {
         const TrigBatchPath path = std::get<1>(GetParam());
         if (SelectTrigBatchPath(path) != 1) {
-            GTEST_SKIP() << "the " << TrigBatchPathName(path) << " batches are above what this CPU runs ("
-                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+            GTEST_SKIP() << "the " << TrigBatchPathName(path)
+                         << " batches are above what this CPU runs ("
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap ("
+                         << CpuLevelName(CpuCap()) << ")";
         }
     }
     void TearDown() override { SelectTrigBatchPath(TrigBatchPath::Best); }
@@ -232,7 +240,8 @@ TEST_P(TrigBatchOnSets, GiveTheScalarBits) {
     const int32_t n = int32_t(args.size());
     const size_t size = static_cast<size_t>(n);
     std::vector<double> y(size), x(size), first(size), second(size);
-    for (int32_t i = 0; i < n; ++i) y[size_t(i)] = args[size_t(i)].y, x[size_t(i)] = args[size_t(i)].x;
+    for (int32_t i = 0; i < n; ++i)
+        y[size_t(i)] = args[size_t(i)].y, x[size_t(i)] = args[size_t(i)].x;
     if (set.function == Function::Atan2) Atan2Batch(y.data(), x.data(), first.data(), n);
     else SinCosBatch(x.data(), first.data(), second.data(), n);
     int64_t wrong = 0;
@@ -241,7 +250,8 @@ TEST_P(TrigBatchOnSets, GiveTheScalarBits) {
         const bool ok = set.function == Function::Atan2
                             ? Same(first[size_t(i)], Atan2(a.y, a.x))
                             : Same(first[size_t(i)], Sin(a.x)) && Same(second[size_t(i)], Cos(a.x));
-        if (!ok && wrong++ < 10) ADD_FAILURE() << Describe(set.function, a) << " differs in the batch";
+        if (!ok && wrong++ < 10)
+            ADD_FAILURE() << Describe(set.function, a) << " differs in the batch";
     }
 }
 
@@ -252,7 +262,8 @@ std::string BatchName(const testing::TestParamInfo<std::tuple<size_t, TrigBatchP
 
 INSTANTIATE_TEST_SUITE_P(Sets, TrigBatchOnSets,
                          testing::Combine(testing::ValuesIn(AllSets()),
-                                          testing::Values(TrigBatchPath::Scalar, TrigBatchPath::Avx512)),
+                                          testing::Values(TrigBatchPath::Scalar,
+                                                          TrigBatchPath::Avx512)),
                          BatchName);
 
 }  // namespace

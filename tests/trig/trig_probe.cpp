@@ -49,7 +49,8 @@ int Expect(const char* path) {
     for (uint32_t s = 0; s < sets.size(); ++s) {
         const std::vector<Argument> args = trig_sets::Draw(sets[s], sets[s].sample);
         std::vector<Record> records;
-        for (const Argument& a : args) records.push_back({a.y, a.x, mpfr_reference::Rounded(sets[s].function, a)});
+        for (const Argument& a : args)
+            records.push_back({a.y, a.x, mpfr_reference::Rounded(sets[s].function, a)});
         const uint32_t count = uint32_t(records.size());
         std::fwrite(&s, sizeof s, 1, file);
         std::fwrite(&count, sizeof count, 1, file);
@@ -75,8 +76,8 @@ int Check(const char* path) {
     uint64_t total = 0;
     for (uint32_t s = 0; s < sets.size(); ++s) {
         uint32_t index = 0, count = 0;
-        if (std::fread(&index, sizeof index, 1, file) != 1 || std::fread(&count, sizeof count, 1, file) != 1 ||
-            index != s || count > 100000000u) {
+        if (std::fread(&index, sizeof index, 1, file) != 1 ||
+            std::fread(&count, sizeof count, 1, file) != 1 || index != s || count > 100000000u) {
             std::fprintf(stderr, "trig_probe: %s is truncated or from another version\n", path);
             std::fclose(file);
             return 1;
@@ -91,21 +92,24 @@ int Check(const char* path) {
         std::vector<double> y(count), x(count), first(count), second(count);
         for (uint32_t i = 0; i < count; ++i) y[i] = records[i].y, x[i] = records[i].x;
         if (f == Function::Atan2) Atan2Batch(y.data(), x.data(), first.data(), int32_t(count));
-        else SinCosBatch(x.data(), f == Function::Sin ? first.data() : second.data(),
-                         f == Function::Sin ? second.data() : first.data(), int32_t(count));
+        else
+            SinCosBatch(x.data(), f == Function::Sin ? first.data() : second.data(),
+                        f == Function::Sin ? second.data() : first.data(), int32_t(count));
         uint32_t wrong = 0;
         for (uint32_t i = 0; i < count; ++i) {
             const Record& r = records[i];
-            const double ours = f == Function::Sin ? Sin(r.x) : f == Function::Cos ? Cos(r.x) : Atan2(r.y, r.x);
+            const double ours = f == Function::Sin   ? Sin(r.x)
+                                : f == Function::Cos ? Cos(r.x)
+                                                     : Atan2(r.y, r.x);
             if (!Same(ours, r.expected) || !Same(first[i], r.expected)) {
                 if (wrong < 5)
-                    std::printf("  %s(%a, %a): %a (batch %a), MPFR %a\n", trig_sets::FunctionName(f), r.y, r.x, ours,
-                                first[i], r.expected);
+                    std::printf("  %s(%a, %a): %a (batch %a), MPFR %a\n",
+                                trig_sets::FunctionName(f), r.y, r.x, ours, first[i], r.expected);
                 ++wrong;
             }
         }
-        std::printf("%-5s %-30s %8u arguments, %u differ from MPFR\n", trig_sets::FunctionName(f), sets[s].name,
-                    count, wrong);
+        std::printf("%-5s %-30s %8u arguments, %u differ from MPFR\n", trig_sets::FunctionName(f),
+                    sets[s].name, count, wrong);
         total += count;
         if (wrong != 0) status = 1;
     }
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--expect") == 0) return Expect(argv[2]);
 #endif
     if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2]);
-    std::fprintf(stderr, "usage: trig_probe --expect FILE (native builds with MPFR) | --check FILE\n");
+    std::fprintf(stderr,
+                 "usage: trig_probe --expect FILE (native builds with MPFR) | --check FILE\n");
     return 2;
 }

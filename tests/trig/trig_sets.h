@@ -15,7 +15,9 @@ namespace trig_sets {
 
 enum class Function { Sin, Cos, Atan2 };
 
-inline const char* FunctionName(Function f) { return f == Function::Sin ? "Sin" : f == Function::Cos ? "Cos" : "Atan2"; }
+inline const char* FunctionName(Function f) {
+    return f == Function::Sin ? "Sin" : f == Function::Cos ? "Cos" : "Atan2";
+}
 
 // One argument (y is unused by Sin and Cos).
 struct Argument {
@@ -48,7 +50,8 @@ inline double Magnitude(Inputs& in, int lo, int hi) {
 
 // Up to 2^20 doubles away from v, most within a few.
 inline double Around(Inputs& in, double v) {
-    const int64_t steps = (in.Next() & 3) == 0 ? int64_t(in.Next() % (1 << 21)) - (1 << 20) : int64_t(in.Next() % 17) - 8;
+    const int64_t steps = (in.Next() & 3) == 0 ? int64_t(in.Next() % (1 << 21)) - (1 << 20)
+                                               : int64_t(in.Next() % 17) - 8;
     uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     b += uint64_t(steps);
@@ -65,10 +68,14 @@ inline Argument Angle(double x) { return {0.0, x}; }
 // ---- Sine and cosine ----------------------------------------------------------------------
 
 inline Argument Heading(Inputs& in, int64_t, int64_t) { return Angle(in.Uniform(-2 * PI, 2 * PI)); }
-inline Argument WideAngle(Inputs& in, int64_t, int64_t) { return Angle(in.Uniform(-1000.0, 1000.0)); }
+inline Argument WideAngle(Inputs& in, int64_t, int64_t) {
+    return Angle(in.Uniform(-1000.0, 1000.0));
+}
 inline Argument MediumAngle(Inputs& in, int64_t, int64_t) { return Angle(in.Uniform(-2e6, 2e6)); }
 inline Argument AnyAngle(Inputs& in, int64_t, int64_t) { return Angle(AnyFinite(in)); }
-inline Argument AnyExponentAngle(Inputs& in, int64_t, int64_t) { return Angle(Magnitude(in, -1074, 1023)); }
+inline Argument AnyExponentAngle(Inputs& in, int64_t, int64_t) {
+    return Angle(Magnitude(in, -1074, 1023));
+}
 // Next to k pi/4 for k up to 2^24 (every quadrant and octant boundary, small and large).
 inline Argument NearQuarterPi(Inputs& in, int64_t, int64_t) {
     const int shift = int(in.Next() % 25);
@@ -84,21 +91,26 @@ inline Argument HugeAngle(Inputs& in, int64_t, int64_t) {
 // ulp(x) (x = cbrt(3) 2^-26, cbrt(2.25, 3.75, 5.25, 6.75) 2^-25), cos(x) ~ 1 - x^2/2 with
 // x^2/2 = (2k + 1) 2^-54 (x = sqrt(2k + 1) 2^-26.5).
 inline Argument SinTaylorEdge(Inputs& in, int64_t i, int64_t) {
-    static const double CENTERS[] = {0x1.7137449123ef6p-26, 0x1.4f747439b348ap-25, 0x1.8db9cb7511e9dp-25,
-                                     0x1.bcee70ebe7ec9p-25, 0x1.e3cf476542bd0p-25};
+    static const double CENTERS[] = {0x1.7137449123ef6p-26, 0x1.4f747439b348ap-25,
+                                     0x1.8db9cb7511e9dp-25, 0x1.bcee70ebe7ec9p-25,
+                                     0x1.e3cf476542bd0p-25};
     const double c = CENTERS[i % 5];
     return Angle((i / 5) % 2 ? -Around(in, c) : Around(in, c));
 }
 inline Argument CosTaylorEdge(Inputs& in, int64_t i, int64_t) {
-    static const double CENTERS[] = {0x1.6a09e667f3bcdp-27, 0x1.3988e1409212fp-26, 0x1.94c583ada5b53p-26,
-                                     0x1.deeea11683f4ap-26};
+    static const double CENTERS[] = {0x1.6a09e667f3bcdp-27, 0x1.3988e1409212fp-26,
+                                     0x1.94c583ada5b53p-26, 0x1.deeea11683f4ap-26};
     return Angle(Around(in, CENTERS[i % 4]));
 }
 
 // ---- Arctangent ---------------------------------------------------------------------------
 
-inline Argument Velocity(Inputs& in, int64_t, int64_t) { return {in.Uniform(-20, 20), in.Uniform(-20, 20)}; }
-inline Argument Distance(Inputs& in, int64_t, int64_t) { return {in.Uniform(-4000, 4000), in.Uniform(-4000, 4000)}; }
+inline Argument Velocity(Inputs& in, int64_t, int64_t) {
+    return {in.Uniform(-20, 20), in.Uniform(-20, 20)};
+}
+inline Argument Distance(Inputs& in, int64_t, int64_t) {
+    return {in.Uniform(-4000, 4000), in.Uniform(-4000, 4000)};
+}
 // |y/x| between 2^-80 and 2^-1, either sign of x.
 inline Argument RatioNearZero(Inputs& in, int64_t, int64_t) {
     const double x = in.Uniform(-20, 20);
@@ -115,7 +127,9 @@ inline Argument RatioLarge(Inputs& in, int64_t, int64_t) {
     return {y, y * Magnitude(in, -80, -1)};
 }
 inline Argument AnyPoint(Inputs& in, int64_t, int64_t) { return {AnyFinite(in), AnyFinite(in)}; }
-inline Argument AnyExponentPoint(Inputs& in, int64_t, int64_t) { return {Magnitude(in, -1074, 1023), Magnitude(in, -1074, 1023)}; }
+inline Argument AnyExponentPoint(Inputs& in, int64_t, int64_t) {
+    return {Magnitude(in, -1074, 1023), Magnitude(in, -1074, 1023)};
+}
 // Tiny ratios right of the axis: the exact division, subnormal results and their ties.
 inline Argument TinyRatio(Inputs& in, int64_t i, int64_t) {
     if (i % 4 == 0) {  // odd multiples of 2^-1074 over small powers of two: exact ties
@@ -128,8 +142,8 @@ inline Argument TinyRatio(Inputs& in, int64_t i, int64_t) {
 // atan(t) ~ t - t^3/3 next to a midpoint where t^3/3 = (k + 1/2) ulp(t) (t = cbrt(1.5,
 // 4.5, 7.5) 2^-26, cbrt(1.875) 2^-25), and where the exact division gives way (t ~ 2^-60).
 inline Argument AtanTaylorEdge(Inputs& in, int64_t i, int64_t) {
-    static const double CENTERS[] = {0x1.250bfe1b082f5p-26, 0x1.a6a58d55e307cp-26, 0x1.f51a62037e955p-26,
-                                     0x1.3bacd6561ff5dp-25, 0x1.0p-60};
+    static const double CENTERS[] = {0x1.250bfe1b082f5p-26, 0x1.a6a58d55e307cp-26,
+                                     0x1.f51a62037e955p-26, 0x1.3bacd6561ff5dp-25, 0x1.0p-60};
     const double t = Around(in, CENTERS[i % 5]);
     if (i % 2) return {t, 1.0};  // exact ratios: t itself
     const double x = in.Uniform(1.0, 2.0);
@@ -137,7 +151,8 @@ inline Argument AtanTaylorEdge(Inputs& in, int64_t i, int64_t) {
 }
 // Zeros, infinities and NaN against everything.
 inline Argument SpecialPoint(Inputs& in, int64_t i, int64_t) {
-    static const double SPECIALS[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, DBL_MAX, -DBL_MAX, 0x1p-1074, -0x1p-1074, 1.0, -1.0};
+    static const double SPECIALS[] = {0.0,      -0.0,      INFINITY,   -INFINITY, NAN, DBL_MAX,
+                                      -DBL_MAX, 0x1p-1074, -0x1p-1074, 1.0,       -1.0};
     const double a = SPECIALS[i % 11], b = i % 3 == 0 ? SPECIALS[(i / 11) % 11] : AnyFinite(in);
     return (i / 121) % 2 ? Argument{a, b} : Argument{b, a};
 }

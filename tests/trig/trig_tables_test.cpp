@@ -41,8 +41,8 @@ TEST(TrigTables, EverySinCosEntryIsItsMpfrValue) {
             const double kernel = trig_tables::SINCOS_TABLE[j][k], mpfr = COLUMNS[k].fromMpfr(row);
             if (std::bit_cast<uint64_t>(kernel) == std::bit_cast<uint64_t>(mpfr)) continue;
             if (++mismatches <= 10) {
-                ADD_FAILURE() << "entry " << j << ", " << COLUMNS[k].name << ": table " << std::hexfloat << kernel
-                              << ", MPFR " << mpfr;
+                ADD_FAILURE() << "entry " << j << ", " << COLUMNS[k].name << ": table "
+                              << std::hexfloat << kernel << ", MPFR " << mpfr;
             }
         }
     }

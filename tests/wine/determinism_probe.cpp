@@ -93,21 +93,25 @@ void ScriptInput(int32_t f, bool noLibm) {
         // Steering, explosions and comets are what call atan2, sin and cos.
         randomEvents = followLeader = leftButtonDown = 0;
         switch (f % 400) {
-            case 100: kickRequested = 1; break;
-            case 200: emitterRequested = 1; break;
-            case 350: freezeRequested = 1; break;
-            default: break;
+        case 100: kickRequested = 1; break;
+        case 200: emitterRequested = 1; break;
+        case 350: freezeRequested = 1; break;
+        default: break;
         }
         return;
     }
     switch (f) {
-        case 60: explodeRequested = 1; explodeX = 200; explodeY = 300; break;
-        case 300: cometRequested = 1; break;
-        case 500: emitterRequested = 1; break;
-        case 650: freezeRequested = 1; break;
-        case 700: kickRequested = 1; break;
-        case 900: explodeRequested = 1; break;  // no position: a random centre
-        default: break;
+    case 60:
+        explodeRequested = 1;
+        explodeX = 200;
+        explodeY = 300;
+        break;
+    case 300: cometRequested = 1; break;
+    case 500: emitterRequested = 1; break;
+    case 650: freezeRequested = 1; break;
+    case 700: kickRequested = 1; break;
+    case 900: explodeRequested = 1; break;  // no position: a random centre
+    default: break;
     }
     followLeader = (f >= 1700 && f < 1800) ? 0 : 1;
     leftButtonDown = (f >= 1000 && f < 1300) ? 1 : 0;
@@ -124,15 +128,27 @@ void RunFrame(int32_t f, bool noLibm) {
     lastTime = currentTime;
     currentTime = START_SECONDS + f / FRAMES_PER_SECOND;
     switch (((currentTime - startTime) / 40) % 4) {
-        case 0: gravityX = 0.0; gravityY = 0.1; break;
-        case 1: gravityX = -0.1; gravityY = 0.0; break;
-        case 2: gravityX = 0.0; gravityY = -0.1; break;
-        case 3: gravityX = 0.1; gravityY = 0.0; break;
-        default: break;
+    case 0:
+        gravityX = 0.0;
+        gravityY = 0.1;
+        break;
+    case 1:
+        gravityX = -0.1;
+        gravityY = 0.0;
+        break;
+    case 2:
+        gravityX = 0.0;
+        gravityY = -0.1;
+        break;
+    case 3:
+        gravityX = 0.1;
+        gravityY = 0.0;
+        break;
+    default: break;
     }
     if (lastTime < currentTime && randomEvents && sim::rand() % 20 == 0) {
-        int32_t* requests[5] = {&kickRequested, &freezeRequested, &explodeRequested, &cometRequested,
-                                &emitterRequested};
+        int32_t* requests[5] = {&kickRequested, &freezeRequested, &explodeRequested,
+                                &cometRequested, &emitterRequested};
         *requests[sim::rand() % 5] = 1;
     }
     ApplyParticleEvents();
@@ -150,18 +166,20 @@ FrameDigest Digest() {
             Fnv1a(motion.data(), motion.size() * sizeof(double))};
 }
 
-bool ReadExactly(FILE* file, void* data, size_t size) { return std::fread(data, 1, size, file) == size; }
+bool ReadExactly(FILE* file, void* data, size_t size) {
+    return std::fread(data, 1, size, file) == size;
+}
 
 // What a comparison has found so far.
 struct Divergence {
     int32_t firstMotionFrame = -1;
     int32_t firstBufferFrame = -1;
-    int64_t differingPixels = 0;   // summed over the snapshots
+    int64_t differingPixels = 0;  // summed over the snapshots
     int32_t differingSnapshots = 0;
 };
 
-void CompareSnapshot(int32_t f, const std::vector<uint8_t>& otherBuffer, const std::vector<double>& otherMotion,
-                     Divergence& found) {
+void CompareSnapshot(int32_t f, const std::vector<uint8_t>& otherBuffer,
+                     const std::vector<double>& otherMotion, Divergence& found) {
     int32_t pixels = 0;
     for (size_t i = 0; i < frameBuffer.size(); ++i) pixels += frameBuffer[i] != otherBuffer[i];
     const std::vector<double> motion = MotionState();
@@ -179,8 +197,10 @@ void CompareSnapshot(int32_t f, const std::vector<uint8_t>& otherBuffer, const s
         records += differs;
     }
     if (pixels != 0 || records != 0) {
-        std::printf("frame %5d: %6d of %d pixels differ, %5d particles differ, positions up to %.3g apart\n",
-                    f, pixels, WIDTH * HEIGHT, records, worst);
+        std::printf(
+            "frame %5d: %6d of %d pixels differ, %5d particles differ, positions up to %.3g "
+            "apart\n",
+            f, pixels, WIDTH * HEIGHT, records, worst);
         found.differingPixels += pixels;
         found.differingSnapshots += pixels != 0;
     }
@@ -216,15 +236,19 @@ int Run(const Options& options) {
         if (other) {
             FrameDigest theirs;
             if (!ReadExactly(other, &theirs, sizeof theirs) ||
-                (snapshot && (!ReadExactly(other, otherBuffer.data(), otherBuffer.size()) ||
-                              !ReadExactly(other, otherMotion.data(), otherMotion.size() * sizeof(double))))) {
-                std::fprintf(stderr, "determinism_probe: %s ends before frame %d (other options?)\n",
+                (snapshot &&
+                 (!ReadExactly(other, otherBuffer.data(), otherBuffer.size()) ||
+                  !ReadExactly(other, otherMotion.data(), otherMotion.size() * sizeof(double))))) {
+                std::fprintf(stderr,
+                             "determinism_probe: %s ends before frame %d (other options?)\n",
                              options.comparePath, f);
                 std::fclose(other);
                 return 1;
             }
-            if (found.firstMotionFrame < 0 && theirs.motion != digest.motion) found.firstMotionFrame = f;
-            if (found.firstBufferFrame < 0 && theirs.buffer != digest.buffer) found.firstBufferFrame = f;
+            if (found.firstMotionFrame < 0 && theirs.motion != digest.motion)
+                found.firstMotionFrame = f;
+            if (found.firstBufferFrame < 0 && theirs.buffer != digest.buffer)
+                found.firstBufferFrame = f;
             if (snapshot) CompareSnapshot(f, otherBuffer, otherMotion, found);
         }
     }
@@ -232,8 +256,8 @@ int Run(const Options& options) {
     const std::vector<double> motion = MotionState();
     bufferHash.Add(frameBuffer.data(), frameBuffer.size());
     motionHash.Add(motion.data(), motion.size() * sizeof(double));
-    std::printf("%d frames, %d particles, %dx%d%s\n", options.frames, options.particles, WIDTH, HEIGHT,
-                options.noLibm ? ", no C library mathematics" : "");
+    std::printf("%d frames, %d particles, %dx%d%s\n", options.frames, options.particles, WIDTH,
+                HEIGHT, options.noLibm ? ", no C library mathematics" : "");
     std::printf("buffer    sha256 %s\n", bufferHash.HexDigest().c_str());
     std::printf("particles sha256 %s\n", motionHash.HexDigest().c_str());
     std::printf("random state %08x\n", static_cast<unsigned>(sim::RandomState()));
@@ -247,9 +271,11 @@ int Run(const Options& options) {
         std::printf("identical in every frame\n");
         return 0;
     }
-    std::printf("particles part in frame %d, buffers in frame %d; %lld differing pixels over %d snapshots\n",
-                found.firstMotionFrame, found.firstBufferFrame, static_cast<long long>(found.differingPixels),
-                found.differingSnapshots);
+    std::printf(
+        "particles part in frame %d, buffers in frame %d; %lld differing pixels over %d "
+        "snapshots\n",
+        found.firstMotionFrame, found.firstBufferFrame,
+        static_cast<long long>(found.differingPixels), found.differingSnapshots);
     return 1;
 }
 
@@ -267,7 +293,8 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (hasValue && std::strcmp(argv[i], "--frames") == 0 && ParseCount(argv[i + 1], 1, 1000000, options.frames)) {
+        if (hasValue && std::strcmp(argv[i], "--frames") == 0 &&
+            ParseCount(argv[i + 1], 1, 1000000, options.frames)) {
             ++i;
         } else if (hasValue && std::strcmp(argv[i], "--particles") == 0 &&
                    ParseCount(argv[i + 1], 0, MAX_PARTICLES, options.particles)) {

@@ -124,8 +124,8 @@ int Compare(const char* path) {
                 if (ulps > worst) worst = ulps;
             }
         }
-        std::printf("%-50s %8u of %8u differ (%.4f%%), at most %" PRIu64 " ulp\n", set.name, differing,
-                    count, 100.0 * differing / count, worst);
+        std::printf("%-50s %8u of %8u differ (%.4f%%), at most %" PRIu64 " ulp\n", set.name,
+                    differing, count, 100.0 * differing / count, worst);
         if (differing != 0 && std::strncmp(set.name, "sqrt", 4) == 0) status = 1;
     }
     std::fclose(file);

@@ -60,7 +60,8 @@ using testing_support::FullScreenPrimary;
 
 void Fill(FullScreenPrimary* s, int shift) {
     for (int i = 0; i < 256; ++i)
-        s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i * 5 + shift), static_cast<BYTE>(255 - i), static_cast<BYTE>(i ^ shift), 0};
+        s->entries[i] = PALETTEENTRY{static_cast<BYTE>(i * 5 + shift), static_cast<BYTE>(255 - i),
+                                     static_cast<BYTE>(i ^ shift), 0};
 }
 
 void Enter(FullScreenPrimary* s, int width, int height) {
@@ -80,32 +81,37 @@ void Show(FullScreenPrimary* s) { testing_support::ShowPicture(s); }
 void ExpectScreenShows(Display* x, const FullScreenPrimary& s) {
     portable::FinishHandOver();
     const int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
-    XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int xx = 0; xx < w; ++xx)
-            shown[static_cast<size_t>(y) * w + xx] = static_cast<uint32_t>(XGetPixel(image, xx, y) & 0xFFFFFF);
+            shown[static_cast<size_t>(y) * w + xx] =
+                static_cast<uint32_t>(XGetPixel(image, xx, y) & 0xFFFFFF);
     XDestroyImage(image);
-    EXPECT_EQ(testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
+    EXPECT_EQ(
+        testing_support::CountWrongPixels(shown, testing_support::ExpectedDisplay(s, w, h), w), 0);
 }
 
 class FullScreenHandOver : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "this test needs an X server (tools/run-tests.sh starts an Xvfb)";
+        ASSERT_TRUE(display && *display)
+            << "this test needs an X server (tools/run-tests.sh starts an Xvfb)";
         x = XOpenDisplay(nullptr);
         ASSERT_NE(x, nullptr);
-        if (!XShmQueryExtension(x)) GTEST_SKIP() << "this X server shares no memory with its clients (no MIT-SHM)";
+        if (!XShmQueryExtension(x))
+            GTEST_SKIP() << "this X server shares no memory with its clients (no MIT-SHM)";
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof(WNDCLASSEXA);
         windowClass.lpfnWndProc = QuietProc;
         windowClass.lpszClassName = "CinderwickHandOverTest";
         RegisterClassExA(&windowClass);
-        s.window = CreateWindowExA(0, "CinderwickHandOverTest", "hand-over test", WS_POPUP | WS_VISIBLE, 0, 0, 200,
-                                   150, nullptr, nullptr, nullptr, nullptr);
+        s.window =
+            CreateWindowExA(0, "CinderwickHandOverTest", "hand-over test", WS_POPUP | WS_VISIBLE, 0,
+                            0, 200, 150, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(s.window, nullptr);
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     }
@@ -126,7 +132,8 @@ TEST_F(FullScreenHandOver, TheServerShowsEveryFrameExactly) {
         Enter(&s, mode.width, mode.height);
         for (int y = 0; y < s.height; ++y)
             for (int xx = 0; xx < s.width; ++xx)
-                s.picture[static_cast<size_t>(y) * s.width + xx] = static_cast<uint8_t>(1 + (xx * 7 + y * 13) % 255);
+                s.picture[static_cast<size_t>(y) * s.width + xx] =
+                    static_cast<uint8_t>(1 + (xx * 7 + y * 13) % 255);
         Show(&s);
         ASSERT_TRUE(portable::HandOverInUse(portable::SdlWindowOf(s.window)))
             << "full screen fell back to SDL's surface on a server with shared memory";

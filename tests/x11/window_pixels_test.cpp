@@ -30,7 +30,8 @@ uint8_t Pattern(int x, int y) { return static_cast<uint8_t>(((x / 8) + (y / 8) *
 
 TEST(X11WindowPixels, WindowShowsThePaletteColoursScaled) {
     const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "this test needs an X server (tools/run-tests.sh starts an Xvfb)";
+    ASSERT_TRUE(display && *display)
+        << "this test needs an X server (tools/run-tests.sh starts an Xvfb)";
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     ASSERT_TRUE(driver && std::string(driver) == "x11") << "run with SDL_VIDEODRIVER=x11";
 
@@ -77,12 +78,17 @@ TEST(X11WindowPixels, WindowShowsThePaletteColoursScaled) {
     for (int py = 0; py < 240; ++py)
         for (int px = 0; px < 320; ++px) {
             const unsigned long pixel = XGetPixel(image, px, py);
-            const int r = static_cast<int>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-            const int g = static_cast<int>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
-            const int b = static_cast<int>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            const int r =
+                static_cast<int>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            const int g =
+                static_cast<int>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            const int b =
+                static_cast<int>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
             const uint8_t* c = colours[Pattern(px / 2, py / 2)];
             if (r != c[0] || g != c[1] || b != c[2]) {
-                if (wrong < 5) ADD_FAILURE() << "pixel " << px << "," << py << " is " << r << "," << g << "," << b;
+                if (wrong < 5)
+                    ADD_FAILURE() << "pixel " << px << "," << py << " is " << r << "," << g << ","
+                                  << b;
                 ++wrong;
             }
         }

@@ -64,7 +64,8 @@ int ColorIndex(double heat, int bitCount) {
 void FireColor(int index, uint8_t rgb[3]) {
     const int level = index * 3;
     const int channel[3] = {level, level - 255, level - 510};
-    for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>(channel[i] < 0 ? 0 : (channel[i] > 255 ? 255 : channel[i]));
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<uint8_t>(channel[i] < 0 ? 0 : (channel[i] > 255 ? 255 : channel[i]));
 }
 
 void PutWord(std::vector<uint8_t>* out, uint32_t value) {
@@ -89,11 +90,11 @@ std::vector<uint8_t> BuildImage(const IconImageFormat& format) {
     PutDword(&image, size * 2);  // biHeight: the XOR bitmap and the AND mask
     PutWord(&image, 1);          // biPlanes
     PutWord(&image, format.bitCount);
-    PutDword(&image, 0);         // biCompression: BI_RGB
+    PutDword(&image, 0);  // biCompression: BI_RGB
     PutDword(&image, static_cast<uint32_t>((xorRow + andRow) * size));
     PutDword(&image, 0);
     PutDword(&image, 0);
-    PutDword(&image, 0);         // biClrUsed: the full table
+    PutDword(&image, 0);  // biClrUsed: the full table
     PutDword(&image, 0);
     for (int i = 0; i < colors; ++i) {
         uint8_t rgb[3];
@@ -109,7 +110,8 @@ std::vector<uint8_t> BuildImage(const IconImageFormat& format) {
     }
     std::vector<int> indices(static_cast<size_t>(size * size));
     for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) indices[y * size + x] = ColorIndex(PixelHeat(x, y, size), format.bitCount);
+        for (int x = 0; x < size; ++x)
+            indices[y * size + x] = ColorIndex(PixelHeat(x, y, size), format.bitCount);
     }
     for (int row = size - 1; row >= 0; --row) {  // bitmaps are stored bottom-up
         std::vector<uint8_t> bytes(static_cast<size_t>(xorRow), 0);
@@ -154,7 +156,8 @@ std::vector<uint8_t> BuildProgramIcon() {
         PutDword(&file, offset);
         offset += static_cast<uint32_t>(images[i].size());
     }
-    for (const std::vector<uint8_t>& image : images) file.insert(file.end(), image.begin(), image.end());
+    for (const std::vector<uint8_t>& image : images)
+        file.insert(file.end(), image.begin(), image.end());
     return file;
 }
 

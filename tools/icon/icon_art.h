@@ -6,8 +6,8 @@
 
 // One image of the icon group, as the generator lays it out.
 struct IconImageFormat {
-    int size;       // width and height in pixels
-    int bitCount;   // 4 (16 colours) or 8 (256 colours)
+    int size;      // width and height in pixels
+    int bitCount;  // 4 (16 colours) or 8 (256 colours)
 };
 
 // The images in the order the icon file holds them.

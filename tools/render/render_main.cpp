@@ -48,7 +48,8 @@ int64_t ReadScriptedClock() {
     if (scripted.frame < 0) return scripted.startTime;
     // At most MAX_FRAMES * 3600 s (the options hold the span to MAX_CLOCK_SPAN): well
     // inside 64 bits. The program wraps its 32-bit calendar itself.
-    const double elapsed = std::floor(static_cast<double>(scripted.frame) * scripted.secondsPerFrame);
+    const double elapsed =
+        std::floor(static_cast<double>(scripted.frame) * scripted.secondsPerFrame);
     return scripted.startTime + static_cast<int64_t>(elapsed);
 }
 
@@ -119,7 +120,9 @@ bool CloseStandardOutput(std::string& error) {
         ok = false;
         cause = errno;
     }
-    if (!ok) error = std::string("cannot write standard output: ") + std::strerror(cause != 0 ? cause : EIO);
+    if (!ok)
+        error =
+            std::string("cannot write standard output: ") + std::strerror(cause != 0 ? cause : EIO);
     return ok;
 }
 
@@ -146,15 +149,19 @@ int Render(int argc, char** argv) {
     // The statistics lines are the live program's report: a scripted run's times say
     // nothing about its picture.
     if (!options.stats) DropStatisticsFromStandardError();
-    if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() && !options.hash &&
-        !options.stats)
-        std::fprintf(stderr, "cinderwick-render: no output asked for (--raw, --png, --gif, --hash or --stats): "
-                             "the frames run and nothing is kept\n");
+    if (options.rawPath.empty() && options.pngPath.empty() && options.gifPath.empty() &&
+        !options.hash && !options.stats)
+        std::fprintf(
+            stderr,
+            "cinderwick-render: no output asked for (--raw, --png, --gif, --hash or --stats): "
+            "the frames run and nothing is kept\n");
 
     // Every target is looked at before the first frame: one that may not be replaced whole,
     // or two names of one file, is a bad command line; one that cannot be written stops the
     // run at once.
-    Output outputs[] = {{"--raw", &options.rawPath, {}}, {"--png", &options.pngPath, {}}, {"--gif", &options.gifPath, {}}};
+    Output outputs[] = {{"--raw", &options.rawPath, {}},
+                        {"--png", &options.pngPath, {}},
+                        {"--gif", &options.gifPath, {}}};
     Output& raw = outputs[0];
     Output& png = outputs[1];
     Output& gifOut = outputs[2];
@@ -164,15 +171,16 @@ int Render(int argc, char** argv) {
     for (Output& a : outputs)
         for (Output& b : outputs)
             if (&a < &b && !a.path->empty() && !b.path->empty() && a.file.SameFileAs(b.file))
-                return Fail(std::string(a.option) + " " + Quoted(*a.path) + " and " + b.option + " " +
-                                Quoted(*b.path) + " lead to the same file",
+                return Fail(std::string(a.option) + " " + Quoted(*a.path) + " and " + b.option +
+                                " " + Quoted(*b.path) + " lead to the same file",
                             2);
     for (Output& out : outputs)
         if (!out.path->empty() && !out.file.Open()) return Fail(WriteFailure(out.file), 1);
 
     SetCpuCap(options.cpu);
     if (options.threads > 0) SetRoundThreads(options.threads);
-    if (!options.quiet) std::fprintf(stderr, "cinderwick-render: kernels: %s\n", KernelChoices().c_str());
+    if (!options.quiet)
+        std::fprintf(stderr, "cinderwick-render: kernels: %s\n", KernelChoices().c_str());
 
     portable::UseHeadlessVideo();
     scripted.startTime = options.haveStartTime ? options.startTime : ReadCalendarTime();
@@ -183,17 +191,21 @@ int Render(int argc, char** argv) {
     startupSeed = ReadScriptedSeed;
     ApplySettings(options);
 
-    if (!StartProgram(portable::ProgramModule())) return Fail("start-up failed: no window or display mode", 1);
+    if (!StartProgram(portable::ProgramModule()))
+        return Fail("start-up failed: no window or display mode", 1);
     if (!controlDialog) return Fail("start-up made no control dialog", 1);
     // A headless run is the active application, as a program in front would be.
     appActive = 1;
 
     GifWriter gif;
-    if (gifOut.file.IsOpen() && !gif.Open(gifOut.file, simWidth, simHeight, error)) return Fail(error, 1);
+    if (gifOut.file.IsOpen() && !gif.Open(gifOut.file, simWidth, simHeight, error))
+        return Fail(error, 1);
     // Each GIF frame lasts as long as the frames it stands for take at 64 frames a second.
     const int32_t delay = GifDelayFor(options.every);
     if (gif.IsOpen() && !options.quiet && delay == MAX_GIF_DELAY)
-        std::fprintf(stderr, "cinderwick-render: each GIF frame lasts 655.35 s, the longest a GIF frame lasts\n");
+        std::fprintf(
+            stderr,
+            "cinderwick-render: each GIF frame lasts 655.35 s, the longest a GIF frame lasts\n");
 
     std::vector<uint8_t> packed;
     size_t nextInput = 0;
@@ -207,7 +219,8 @@ int Render(int argc, char** argv) {
         scripted.frame = n;
         FrameStep();
         if (gif.IsOpen() && n % options.every == 0) {
-            if (!GrabFrame(packed)) return Fail("frame " + std::to_string(n) + " could not be read back", 1);
+            if (!GrabFrame(packed))
+                return Fail("frame " + std::to_string(n) + " could not be read back", 1);
             if (!gif.AddFrame(packed.data(), paletteTable, delay, error)) return Fail(error, 1);
         }
         const int32_t percent = static_cast<int32_t>(100LL * (n + 1) / options.frames);
@@ -217,15 +230,18 @@ int Render(int argc, char** argv) {
         }
     }
     if (nextInput < options.input.size())
-        std::fprintf(stderr, "cinderwick-render: %zu input item(s) after the last frame were not applied\n",
+        std::fprintf(stderr,
+                     "cinderwick-render: %zu input item(s) after the last frame were not applied\n",
                      options.input.size() - nextInput);
     if (!gif.Close(error)) return Fail(error, 1);
 
     // Every output whole and on the disk, and the digests out, before any target is
     // replaced: a run that fails anywhere leaves every target as it was.
     if (!GrabFrame(packed)) return Fail("the final frame could not be read back", 1);
-    if (raw.file.IsOpen() && !WriteRaw(raw.file, packed.data(), simWidth, simHeight, error)) return Fail(error, 1);
-    if (png.file.IsOpen() && !WritePng(png.file, packed.data(), simWidth, simHeight, paletteTable, error))
+    if (raw.file.IsOpen() && !WriteRaw(raw.file, packed.data(), simWidth, simHeight, error))
+        return Fail(error, 1);
+    if (png.file.IsOpen() &&
+        !WritePng(png.file, packed.data(), simWidth, simHeight, paletteTable, error))
         return Fail(error, 1);
     for (Output& out : outputs)
         if (out.file.IsOpen() && !out.file.Finish()) return Fail(WriteFailure(out.file), 1);

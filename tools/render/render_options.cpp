@@ -67,12 +67,18 @@ struct ActionName {
 };
 
 constexpr ActionName ACTIONS[] = {
-    {"freeze", ScriptedInput::Freeze, 0},   {"comet", ScriptedInput::Comet, 0},
-    {"emitter", ScriptedInput::Emitter, 0}, {"explode", ScriptedInput::Explode, 2},
-    {"mouse", ScriptedInput::Mouse, 2},     {"down", ScriptedInput::Down, 0},
-    {"up", ScriptedInput::Up, 0},           {"count", ScriptedInput::Count, 1},
-    {"gravity", ScriptedInput::Gravity, -1}, {"follow", ScriptedInput::Follow, -1},
-    {"multi", ScriptedInput::Multi, -1},    {"perlin", ScriptedInput::Perlin, -1},
+    {"freeze", ScriptedInput::Freeze, 0},
+    {"comet", ScriptedInput::Comet, 0},
+    {"emitter", ScriptedInput::Emitter, 0},
+    {"explode", ScriptedInput::Explode, 2},
+    {"mouse", ScriptedInput::Mouse, 2},
+    {"down", ScriptedInput::Down, 0},
+    {"up", ScriptedInput::Up, 0},
+    {"count", ScriptedInput::Count, 1},
+    {"gravity", ScriptedInput::Gravity, -1},
+    {"follow", ScriptedInput::Follow, -1},
+    {"multi", ScriptedInput::Multi, -1},
+    {"perlin", ScriptedInput::Perlin, -1},
     {"random", ScriptedInput::Random, -1},
 };
 
@@ -135,7 +141,8 @@ void StoreNumber(RenderOptions& o, const OptionField& field, int64_t n) {
     std::visit(
         [&](auto member) {
             using Field = std::remove_reference_t<decltype(o.*member)>;
-            if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>) o.*member = static_cast<Field>(n);
+            if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>)
+                o.*member = static_cast<Field>(n);
         },
         field);
 }
@@ -143,16 +150,17 @@ void StoreNumber(RenderOptions& o, const OptionField& field, int64_t n) {
 std::string Expected(const RenderOption& row) {
     const std::string range = "from " + std::to_string(row.lo) + " to " + std::to_string(row.hi);
     switch (row.takes) {
-        case Takes::Number: return "plain digits, " + range;
-        case Takes::Seconds: return "plain digits with an optional decimal point, " + range;
-        case Takes::Switch: return "0 or 1";
-        case Takes::CpuLevelName: return "scalar, sse2, avx2, avx512 or best";
-        default: return "";
+    case Takes::Number: return "plain digits, " + range;
+    case Takes::Seconds: return "plain digits with an optional decimal point, " + range;
+    case Takes::Switch: return "0 or 1";
+    case Takes::CpuLevelName: return "scalar, sse2, avx2, avx512 or best";
+    default: return "";
     }
 }
 
 // Rules that tie options together, once all are read.
-bool CheckTogether(const RenderOptions& o, const std::vector<std::string>& seen, std::string& error) {
+bool CheckTogether(const RenderOptions& o, const std::vector<std::string>& seen,
+                   std::string& error) {
     const bool everyGiven = std::find(seen.begin(), seen.end(), "--every") != seen.end();
     if (everyGiven && o.gifPath.empty()) {
         error = "--every keeps every Kth frame of a GIF: it needs --gif";
@@ -172,11 +180,13 @@ bool CheckTogether(const RenderOptions& o, const std::vector<std::string>& seen,
             }
     // The last frame reads startTime + floor((frames - 1) * secondsPerFrame); the program's
     // clock is 32 bits of seconds, so the run may span at most that many.
-    if (o.frames > 0 && std::floor((o.frames - 1) * o.secondsPerFrame) > static_cast<double>(MAX_CLOCK_SPAN)) {
+    if (o.frames > 0 &&
+        std::floor((o.frames - 1) * o.secondsPerFrame) > static_cast<double>(MAX_CLOCK_SPAN)) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", o.secondsPerFrame);
-        error = std::to_string(o.frames) + " frames at " + seconds +
-                " s each run the clock past 2^31 - 1 seconds, the most the program's calendar holds";
+        error =
+            std::to_string(o.frames) + " frames at " + seconds +
+            " s each run the clock past 2^31 - 1 seconds, the most the program's calendar holds";
         return false;
     }
     return true;
@@ -194,7 +204,8 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out, std::string& error) {
+bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out,
+                      std::string& error) {
     out.clear();
     size_t start = 0;
     while (start <= script.size()) {
@@ -208,8 +219,9 @@ bool ParseInputScript(const std::string& script, std::vector<ScriptedInput>& out
         }
         start = end + 1;
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptedInput& l, const ScriptedInput& r) { return l.frame < r.frame; });
+    std::stable_sort(out.begin(), out.end(), [](const ScriptedInput& l, const ScriptedInput& r) {
+        return l.frame < r.frame;
+    });
     return true;
 }
 
@@ -219,7 +231,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
         const std::string arg = argv[i];
         const RenderOption* row = FindOption(arg);
         if (!row) {
-            error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(arg);
+            error =
+                (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(arg);
             return false;
         }
         if (std::find(seen.begin(), seen.end(), arg) != seen.end()) {
@@ -247,24 +260,27 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
         bool ok = true;
         int64_t n = 0;
         switch (row->takes) {
-            case Takes::Number:
-                ok = ParseDecimal(v, row->lo, row->hi, n);
-                if (ok) StoreNumber(o, row->field, n);
-                break;
-            case Takes::Seconds:
-                ok = ParseSeconds(v, static_cast<double>(row->lo), static_cast<double>(row->hi),
-                                  o.*std::get<double RenderOptions::*>(row->field));
-                break;
-            case Takes::Switch: ok = ParseSwitch(v, o.*std::get<int32_t RenderOptions::*>(row->field)); break;
-            case Takes::Path: o.*std::get<std::string RenderOptions::*>(row->field) = v; break;
-            case Takes::Script:
-                if (!ParseInputScript(v, o.*std::get<std::vector<ScriptedInput> RenderOptions::*>(row->field), error))
-                    return false;
-                break;
-            case Takes::CpuLevelName:
-                ok = ParseCpuLevel(v.c_str(), &(o.*std::get<CpuLevel RenderOptions::*>(row->field)));
-                break;
-            case Takes::Nothing: break;
+        case Takes::Number:
+            ok = ParseDecimal(v, row->lo, row->hi, n);
+            if (ok) StoreNumber(o, row->field, n);
+            break;
+        case Takes::Seconds:
+            ok = ParseSeconds(v, static_cast<double>(row->lo), static_cast<double>(row->hi),
+                              o.*std::get<double RenderOptions::*>(row->field));
+            break;
+        case Takes::Switch:
+            ok = ParseSwitch(v, o.*std::get<int32_t RenderOptions::*>(row->field));
+            break;
+        case Takes::Path: o.*std::get<std::string RenderOptions::*>(row->field) = v; break;
+        case Takes::Script:
+            if (!ParseInputScript(
+                    v, o.*std::get<std::vector<ScriptedInput> RenderOptions::*>(row->field), error))
+                return false;
+            break;
+        case Takes::CpuLevelName:
+            ok = ParseCpuLevel(v.c_str(), &(o.*std::get<CpuLevel RenderOptions::*>(row->field)));
+            break;
+        case Takes::Nothing: break;
         }
         if (!ok) {
             error = "bad value " + Quoted(v) + " for " + arg + ": " + Expected(*row);

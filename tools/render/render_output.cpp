@@ -14,12 +14,16 @@
 
 void PackFrame(const uint8_t* bits, int32_t pitch, int32_t width, int32_t height, uint8_t* out) {
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(out + static_cast<size_t>(y) * width, bits + static_cast<ptrdiff_t>(y) * pitch, width);
+        std::memcpy(out + static_cast<size_t>(y) * width, bits + static_cast<ptrdiff_t>(y) * pitch,
+                    width);
 }
 
-std::string WriteFailure(const WholeFile& file) { return "cannot write " + Quoted(file.Path()) + ": " + file.Cause(); }
+std::string WriteFailure(const WholeFile& file) {
+    return "cannot write " + Quoted(file.Path()) + ": " + file.Cause();
+}
 
-bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error) {
+bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height,
+              std::string& error) {
     if (file.Write(packed, static_cast<size_t>(width) * height)) return true;
     error = WriteFailure(file);
     return false;
@@ -39,10 +43,12 @@ bool WritePng(WholeFile& file, const uint8_t* packed, int32_t width, int32_t hei
     // its target when a write fails, whatever was there before.
     png_alloc_size_t size = 0;
     std::vector<uint8_t> encoded;
-    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr) != 0;
+    bool ok =
+        png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr) != 0;
     if (ok) {
         encoded.resize(size);
-        ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3, nullptr) != 0;
+        ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), width * 3,
+                                       nullptr) != 0;
     }
     if (!ok) {
         error = "cannot write " + Quoted(file.Path()) + ": " + image.message;
@@ -135,7 +141,8 @@ bool GifWriter::Open(WholeFile& target, int32_t w, int32_t h, std::string& error
     static const GifByteType loop[3] = {1, 0, 0};
     const bool ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
                     EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR &&
-                    EGifPutExtensionBlock(gif, 3, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+                    EGifPutExtensionBlock(gif, 3, loop) != GIF_ERROR &&
+                    EGifPutExtensionTrailer(gif) != GIF_ERROR;
     if (!ok) {
         error = Failure(gif->Error);
         Abandon();
@@ -143,7 +150,8 @@ bool GifWriter::Open(WholeFile& target, int32_t w, int32_t h, std::string& error
     return ok;
 }
 
-bool GifWriter::AddFrame(const uint8_t* packed, const uint8_t palette[256][4], int32_t delay, std::string& error) {
+bool GifWriter::AddFrame(const uint8_t* packed, const uint8_t palette[256][4], int32_t delay,
+                         std::string& error) {
     GifFileType* gif = static_cast<GifFileType*>(file);
     if (!gif) {
         error = "GIF is not open";
@@ -158,10 +166,13 @@ bool GifWriter::AddFrame(const uint8_t* packed, const uint8_t palette[256][4], i
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const size_t extLen = EGifGCBToExtension(&gcb, ext);
-    bool ok = map && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLen), ext) != GIF_ERROR &&
-              EGifPutImageDesc(gif, 0, 0, width, height, false, map) != GIF_ERROR;
+    bool ok =
+        map &&
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLen), ext) != GIF_ERROR &&
+        EGifPutImageDesc(gif, 0, 0, width, height, false, map) != GIF_ERROR;
     for (int32_t y = 0; ok && y < height; ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(packed + static_cast<size_t>(y) * width), width) != GIF_ERROR;
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(packed + static_cast<size_t>(y) * width),
+                         width) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!ok) error = Failure(gif->Error);
     return ok;

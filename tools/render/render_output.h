@@ -16,7 +16,8 @@ std::string WriteFailure(const WholeFile& file);
 
 // Each writer writes the whole file into an opened WholeFile, which the caller then puts in
 // place; false with "cannot write 'P': cause" in `error` when that fails.
-bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height, std::string& error);
+bool WriteRaw(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height,
+              std::string& error);
 bool WritePng(WholeFile& file, const uint8_t* packed, int32_t width, int32_t height,
               const uint8_t palette[256][4], std::string& error);
 

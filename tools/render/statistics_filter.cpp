@@ -72,7 +72,8 @@ void FlushStatistics(StatisticsFilter& f) {
 }
 
 void DropStatisticsFromStandardError() {
-    FILE* filtered = fopencookie(&standardErrorFilter, "w", {nullptr, WriteFiltered, nullptr, CloseFiltered});
+    FILE* filtered =
+        fopencookie(&standardErrorFilter, "w", {nullptr, WriteFiltered, nullptr, CloseFiltered});
     if (!filtered) return;
     setvbuf(filtered, nullptr, _IONBF, 0);
     stderr = filtered;

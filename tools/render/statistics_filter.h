@@ -14,7 +14,7 @@ struct StatisticsFilter {
     char head[sizeof STATISTICS_PREFIX] = {};  // the held start of a line
     size_t headLength = 0;
     bool lineStart = true;
-    bool dropping = false;                // inside a statistics line, up to its newline
+    bool dropping = false;  // inside a statistics line, up to its newline
 };
 
 // Filters `size` bytes of text; any split of a text gives the same output.

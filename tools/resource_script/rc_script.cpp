@@ -36,7 +36,7 @@ struct KnownClass {
     uint16_t ordinal;
 };
 constexpr KnownClass KNOWN_CLASSES[] = {
-    {"BUTTON", 0x0080}, {"EDIT", 0x0081}, {"STATIC", 0x0082},
+    {"BUTTON", 0x0080},  {"EDIT", 0x0081},      {"STATIC", 0x0082},
     {"LISTBOX", 0x0083}, {"SCROLLBAR", 0x0084}, {"COMBOBOX", 0x0085},
 };
 
@@ -55,7 +55,8 @@ public:
             const Token& start = Peek();
             int64_t id;
             if (!Expression(&id, "a resource number")) return false;
-            if (id < 1 || id > 0xFFFF) return FailAt(start, "resource number " + std::to_string(id) + " is not 1..65535");
+            if (id < 1 || id > 0xFFFF)
+                return FailAt(start, "resource number " + std::to_string(id) + " is not 1..65535");
             const Token& kind = Next();
             if (IsName(kind, "ICON")) {
                 if (!Icon(static_cast<int32_t>(id), out)) return false;
@@ -81,10 +82,10 @@ private:
 
     std::string Describe(const Token& token) const {
         switch (token.kind) {
-            case TokenKind::End: return "the end of the file";
-            case TokenKind::String: return "a string";
-            case TokenKind::Number: return token.text;
-            default: return "'" + token.text + "'";
+        case TokenKind::End: return "the end of the file";
+        case TokenKind::String: return "a string";
+        case TokenKind::Number: return token.text;
+        default: return "'" + token.text + "'";
         }
     }
 
@@ -112,7 +113,9 @@ private:
             const char op = Next().text[0];
             int64_t right;
             if (!Unary(&right, what)) return false;
-            if (op == '|') *value = static_cast<int64_t>(static_cast<uint32_t>(*value) | static_cast<uint32_t>(right));
+            if (op == '|')
+                *value = static_cast<int64_t>(static_cast<uint32_t>(*value) |
+                                              static_cast<uint32_t>(right));
             else if (op == '+') *value += right;
             else *value -= right;
             if (!InRange(*value)) break;
@@ -137,7 +140,8 @@ private:
             *value = token.value;
             return true;
         }
-        if (IsName(token, "NOT")) return FailAt(token, "NOT in styles is not supported; write the style in full");
+        if (IsName(token, "NOT"))
+            return FailAt(token, "NOT in styles is not supported; write the style in full");
         if (token.kind == TokenKind::Name) return FailAt(token, "unknown name " + token.text);
         return FailAt(token, std::string("expected ") + what + ", found " + Describe(token));
     }
@@ -147,7 +151,8 @@ private:
         if (token.text == "(") {
             if (!Expression(value, what)) return false;
             const Token& close = Next();
-            if (!IsPunct(close, ")")) return FailAt(close, "expected ')', found " + Describe(close));
+            if (!IsPunct(close, ")"))
+                return FailAt(close, "expected ')', found " + Describe(close));
             return true;
         }
         if (!Unary(value, what)) return false;
@@ -160,7 +165,8 @@ private:
         int64_t value;
         if (!Expression(&value, what)) return false;
         if (value < -32768 || value > 32767) {
-            return FailAt(start, std::string(what) + " " + std::to_string(value) + " does not fit 16 bits");
+            return FailAt(
+                start, std::string(what) + " " + std::to_string(value) + " does not fit 16 bits");
         }
         *out = static_cast<int16_t>(value);
         return true;
@@ -176,15 +182,16 @@ private:
     bool String(std::string* out, const char* what) {
         const Token& token = Next();
         if (token.kind != TokenKind::String) {
-            return FailAt(token, std::string("expected ") + what + " in quotes, found " + Describe(token));
+            return FailAt(token,
+                          std::string("expected ") + what + " in quotes, found " + Describe(token));
         }
         *out = token.text;
         return true;
     }
 
     bool Rectangle(int16_t* x, int16_t* y, int16_t* cx, int16_t* cy) {
-        return Short(x, "x") && Comma() && Short(y, "y") && Comma() && Short(cx, "width") && Comma() &&
-               Short(cy, "height");
+        return Short(x, "x") && Comma() && Short(y, "y") && Comma() && Short(cx, "width") &&
+               Comma() && Short(cy, "height");
     }
 
     bool Icon(int32_t id, ResourceScript* out) {
@@ -192,14 +199,17 @@ private:
         ScriptIcon icon;
         icon.id = id;
         if (!String(&icon.path, "the icon's file name")) return false;
-        if (!iconIds_.insert(id).second) return FailAt(fileToken, "icon " + std::to_string(id) + " is defined twice");
-        if (icon.path.empty() || icon.path[0] != '/') icon.path = FolderOf(*fileToken.file) + icon.path;
+        if (!iconIds_.insert(id).second)
+            return FailAt(fileToken, "icon " + std::to_string(id) + " is defined twice");
+        if (icon.path.empty() || icon.path[0] != '/')
+            icon.path = FolderOf(*fileToken.file) + icon.path;
         out->icons.push_back(icon);
         return true;
     }
 
     bool Dialog(int32_t id, const Token& start, ResourceScript* out) {
-        if (!dialogIds_.insert(id).second) return FailAt(start, "dialog " + std::to_string(id) + " is defined twice");
+        if (!dialogIds_.insert(id).second)
+            return FailAt(start, "dialog " + std::to_string(id) + " is defined twice");
         ScriptDialog dialog;
         dialog.id = id;
         if (!Rectangle(&dialog.x, &dialog.y, &dialog.cx, &dialog.cy)) return false;
@@ -219,20 +229,23 @@ private:
             } else if (IsName(word, "FONT")) {
                 if (!Font(&dialog)) return false;
             } else {
-                return FailAt(word, "expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN, found " + Describe(word));
+                return FailAt(word, "expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN, found " +
+                                        Describe(word));
             }
         }
         std::map<int32_t, int> itemLines;  // control id -> the line of its first use
         while (true) {
             const Token& word = Next();
             if (IsName(word, "END") || IsPunct(word, "}")) break;
-            if (word.kind == TokenKind::End) return FailAt(word, "dialog " + std::to_string(id) + " has no END");
+            if (word.kind == TokenKind::End)
+                return FailAt(word, "dialog " + std::to_string(id) + " has no END");
             ScriptItem item;
             if (!Item(word, &item)) return false;
             if (item.id != -1) {
                 const auto first = itemLines.emplace(item.id, item.line);
                 if (!first.second) {
-                    return FailAt(word, "control id " + std::to_string(item.id) + " is used twice (first on line " +
+                    return FailAt(word, "control id " + std::to_string(item.id) +
+                                            " is used twice (first on line " +
                                             std::to_string(first.first->second) + ")");
                 }
             }
@@ -243,7 +256,8 @@ private:
     }
 
     bool Font(ScriptDialog* dialog) {
-        if (!Short(&dialog->pointSize, "a point size") || !Comma() || !String(&dialog->typeface, "the typeface")) {
+        if (!Short(&dialog->pointSize, "a point size") || !Comma() ||
+            !String(&dialog->typeface, "the typeface")) {
             return false;
         }
         int64_t values[3] = {0, 0, 1};  // weight, italic, character set
@@ -254,7 +268,8 @@ private:
             const Token& at = Peek();
             if (!Expression(&values[i], names[i])) return false;
             if (values[i] < 0 || values[i] > limits[i]) {
-                return FailAt(at, std::string(names[i]) + " must be 0.." + std::to_string(limits[i]));
+                return FailAt(at,
+                              std::string(names[i]) + " must be 0.." + std::to_string(limits[i]));
             }
         }
         dialog->weight = static_cast<uint16_t>(values[0]);
@@ -267,7 +282,8 @@ private:
         const Token& at = Peek();
         int64_t id;
         if (!Expression(&id, "a control id")) return false;
-        if (id < -1 || id > 0xFFFF) return FailAt(at, "control id " + std::to_string(id) + " is not -1..65535");
+        if (id < -1 || id > 0xFFFF)
+            return FailAt(at, "control id " + std::to_string(id) + " is not -1..65535");
         item->id = static_cast<int32_t>(id);
         return true;
     }
@@ -291,7 +307,8 @@ private:
         if (IsName(word, "CONTROL")) {
             std::string className;
             if (!String(&item->text, "the caption") || !Comma() || !ControlId(item) || !Comma() ||
-                !String(&className, "the class name") || !Comma() || !Dword(&item->style, "a style") || !Comma() ||
+                !String(&className, "the class name") || !Comma() ||
+                !Dword(&item->style, "a style") || !Comma() ||
                 !Rectangle(&item->x, &item->y, &item->cx, &item->cy)) {
                 return false;
             }
@@ -307,7 +324,9 @@ private:
             item->classOrdinal = keyword.classOrdinal;
             item->className = keyword.className;
             if (keyword.hasText && !(String(&item->text, "the caption") && Comma())) return false;
-            if (!ControlId(item) || !Comma() || !Rectangle(&item->x, &item->y, &item->cx, &item->cy)) return false;
+            if (!ControlId(item) || !Comma() ||
+                !Rectangle(&item->x, &item->y, &item->cx, &item->cy))
+                return false;
             item->style = keyword.defaultStyle;
             if (IsPunct(Peek(), ",")) {
                 Next();
@@ -319,7 +338,8 @@ private:
                 if ((style & keyword.defaultStyle) != keyword.defaultStyle) {
                     char message[160];
                     std::snprintf(message, sizeof message,
-                                  "the style of %s must include its default bits 0x%08x (use CONTROL for others)",
+                                  "the style of %s must include its default bits 0x%08x (use "
+                                  "CONTROL for others)",
                                   keyword.keyword, keyword.defaultStyle);
                     return FailAt(at, message);
                 }

@@ -16,9 +16,9 @@
 // 4 KB in two files) and low enough that a hostile one is refused within a second or so:
 // past any of them the script is refused at the file and line that went past.
 constexpr size_t MAX_EXPANDED_TEXT = 1u << 20;  // tokens after expansion, one byte between each
-constexpr int MAX_NESTING = 256;                 // parentheses and unary operators in one value
-constexpr int MAX_INCLUDED_FILES = 10000;        // includes followed in a run, repeats counted
-constexpr int MAX_INCLUDE_DEPTH = 32;            // includes inside includes
+constexpr int MAX_NESTING = 256;                // parentheses and unary operators in one value
+constexpr int MAX_INCLUDED_FILES = 10000;       // includes followed in a run, repeats counted
+constexpr int MAX_INCLUDE_DEPTH = 32;           // includes inside includes
 constexpr unsigned long long MAX_INCLUDED_TEXT = 64ull << 20;  // the included files' bytes in all
 constexpr unsigned long long MAX_ICON_TEXT = 16ull << 20;      // the icon files' bytes in all
 
@@ -35,7 +35,7 @@ struct ScriptItem {
     uint16_t classOrdinal = 0;  // 0x80 button, 0x81 edit, 0x82 static, 0x85 combo box, 0 named
     std::string className;
     std::string text;
-    int line = 0;               // where the item was written, for later messages
+    int line = 0;  // where the item was written, for later messages
 };
 
 struct ScriptDialog {

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     ResourceScript script;
     std::string error;
     std::string source;
-    if (!ParseResourceFile(argv[1], &script, &error) || !GenerateResourceSource(script, &source, &error)) {
+    if (!ParseResourceFile(argv[1], &script, &error) ||
+        !GenerateResourceSource(script, &source, &error)) {
         std::fprintf(stderr, "rc_to_data: %s\n", error.c_str());
         return 1;
     }
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
     // a signal leaves the old file as it was.
     CatchEndingSignals();
     WholeFile out;
-    if (!out.Examine(argv[2], Placing::Replace) || !out.Open() || !out.Write(source.data(), source.size()) ||
-        !out.Commit()) {
+    if (!out.Examine(argv[2], Placing::Replace) || !out.Open() ||
+        !out.Write(source.data(), source.size()) || !out.Commit()) {
         std::fprintf(stderr, "rc_to_data: cannot write %s: %s\n", argv[2], out.Cause().c_str());
         return 1;
     }

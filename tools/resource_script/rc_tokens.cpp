@@ -63,7 +63,8 @@ public:
             if (!HandleLine(code, file, lineNumber, depth)) return false;
             start = end + 1;
         }
-        if (inComment) return Fail(path, lineNumber, "comment not closed before the end of the file");
+        if (inComment)
+            return Fail(path, lineNumber, "comment not closed before the end of the file");
         return true;
     }
 
@@ -129,7 +130,8 @@ private:
         size_t pos = code.find_first_not_of(" \t", first + 1);
         size_t wordEnd = pos;
         while (wordEnd < code.size() && IsNameChar(code[wordEnd])) ++wordEnd;
-        const std::string directive = pos == std::string::npos ? "" : code.substr(pos, wordEnd - pos);
+        const std::string directive =
+            pos == std::string::npos ? "" : code.substr(pos, wordEnd - pos);
         const std::string rest = wordEnd < code.size() ? code.substr(wordEnd) : std::string();
         if (directive == "pragma") return true;
         if (directive == "include") return Include(rest, path, lineNumber, depth);
@@ -140,17 +142,20 @@ private:
     bool Include(const std::string& rest, const std::string& path, int lineNumber, int depth) {
         const size_t open = rest.find('"');
         const size_t close = open == std::string::npos ? open : rest.find('"', open + 1);
-        if (close == std::string::npos || rest.find_first_not_of(" \t", close + 1) != std::string::npos ||
+        if (close == std::string::npos ||
+            rest.find_first_not_of(" \t", close + 1) != std::string::npos ||
             rest.find_first_not_of(" \t") != open) {
             return Fail(path, lineNumber, "#include needs one quoted file name");
         }
         const std::string name = rest.substr(open + 1, close - open - 1);
         const std::string included = name.size() && name[0] == '/' ? name : FolderOf(path) + name;
         if (depth + 1 > MAX_INCLUDE_DEPTH) {
-            return Fail(path, lineNumber, "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH));
+            return Fail(path, lineNumber,
+                        "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH));
         }
         if (++filesIncluded_ > MAX_INCLUDED_FILES) {
-            return Fail(path, lineNumber, "more than " + std::to_string(MAX_INCLUDED_FILES) + " files included");
+            return Fail(path, lineNumber,
+                        "more than " + std::to_string(MAX_INCLUDED_FILES) + " files included");
         }
         std::string text;
         if (!(read_ ? read_(included, &text) : ReadWholeFile(included, &text))) {
@@ -158,8 +163,9 @@ private:
         }
         textIncluded_ += text.size();
         if (textIncluded_ > MAX_INCLUDED_TEXT) {
-            return Fail(path, lineNumber, "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) +
-                                              " MiB in all");
+            return Fail(path, lineNumber,
+                        "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) +
+                            " MiB in all");
         }
         return Run(text, included, depth + 1);
     }
@@ -174,7 +180,8 @@ private:
         while (end < rest.size() && IsNameChar(rest[end])) ++end;
         const std::string name = rest.substr(pos, end - pos);
         if (end < rest.size() && rest[end] == '(') {
-            return Fail(path, lineNumber, "#define " + name + ": macros with parameters are not supported");
+            return Fail(path, lineNumber,
+                        "#define " + name + ": macros with parameters are not supported");
         }
         // The body as written: a name in it is replaced where the defined name is used, as
         // every name is defined once, the same tokens as replacing it here.
@@ -194,8 +201,9 @@ private:
     }
 
     bool TooMuchText(const std::string& path, int lineNumber) {
-        return Fail(path, lineNumber, "the script passes " + std::to_string(MAX_EXPANDED_TEXT >> 20) +
-                                          " MiB of text once its names are expanded");
+        return Fail(path, lineNumber,
+                    "the script passes " + std::to_string(MAX_EXPANDED_TEXT >> 20) +
+                        " MiB of text once its names are expanded");
     }
 
     bool Emit(Token token, std::vector<Token>* out) {
@@ -207,7 +215,8 @@ private:
     // What Spend will count for replacing `name` by `body`, names in it replaced in turn, at
     // most MAX_EXPANDED_TEXT + 1; worked out from the definitions, so that a name doubled
     // thirty times is refused before it is expanded. False when it expands without end.
-    bool Measure(const std::string& name, const std::vector<Token>& body, int depth, unsigned long long* size) {
+    bool Measure(const std::string& name, const std::vector<Token>& body, int depth,
+                 unsigned long long* size) {
         const auto known = sizes_.find(name);
         if (known != sizes_.end()) {
             *size = known->second;
@@ -216,9 +225,11 @@ private:
         if (depth > MAX_EXPANSION_DEPTH) return false;
         unsigned long long total = name.size() + 1;
         for (const Token& token : body) {
-            const auto macro = token.kind == TokenKind::Name ? macros_.find(token.text) : macros_.end();
+            const auto macro =
+                token.kind == TokenKind::Name ? macros_.find(token.text) : macros_.end();
             unsigned long long part = token.text.size() + 1;
-            if (macro != macros_.end() && !Measure(token.text, macro->second, depth + 1, &part)) return false;
+            if (macro != macros_.end() && !Measure(token.text, macro->second, depth + 1, &part))
+                return false;
             total = std::min(total + part, MAX_EXPANDED_TEXT + 1ull);
         }
         sizes_[name] = total;
@@ -227,14 +238,16 @@ private:
     }
 
     // Replaces a defined name by its body, names in the body replaced in turn.
-    bool Expand(const Token& name, const std::vector<Token>& body, int depth, std::vector<Token>* out) {
-        if (depth > MAX_EXPANSION_DEPTH) return Fail(*name.file, name.line, name.text + " expands without end");
+    bool Expand(const Token& name, const std::vector<Token>& body, int depth,
+                std::vector<Token>* out) {
+        if (depth > MAX_EXPANSION_DEPTH)
+            return Fail(*name.file, name.line, name.text + " expands without end");
         if (!Spend(name.text.size(), *name.file, name.line)) return false;
         for (Token replacement : body) {
             replacement.file = name.file;
             replacement.line = name.line;
-            const auto macro =
-                replacement.kind == TokenKind::Name ? macros_.find(replacement.text) : macros_.end();
+            const auto macro = replacement.kind == TokenKind::Name ? macros_.find(replacement.text)
+                                                                   : macros_.end();
             if (macro != macros_.end()) {
                 if (!Expand(replacement, macro->second, depth + 1, out)) return false;
             } else if (!Emit(std::move(replacement), out)) {
@@ -297,7 +310,8 @@ private:
                 ++i;
             } else {
                 char shown[32];
-                std::snprintf(shown, sizeof shown, std::isprint(static_cast<unsigned char>(c)) ? "'%c'" : "byte 0x%02x",
+                std::snprintf(shown, sizeof shown,
+                              std::isprint(static_cast<unsigned char>(c)) ? "'%c'" : "byte 0x%02x",
                               static_cast<unsigned char>(c));
                 return Fail(path, lineNumber, std::string("unexpected ") + shown);
             }
@@ -307,8 +321,8 @@ private:
 
     // Decimal or 0x hexadecimal, with an optional L or U suffix as resource scripts allow.
     static bool ParseNumber(std::string digits, int64_t* value) {
-        while (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l' || digits.back() == 'U' ||
-                                   digits.back() == 'u')) {
+        while (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l' ||
+                                   digits.back() == 'U' || digits.back() == 'u')) {
             digits.pop_back();
         }
         int base = 10;
@@ -332,8 +346,8 @@ private:
         return true;
     }
 
-    bool ParseString(const std::string& code, size_t* pos, std::string* text, const std::string& path,
-                     int lineNumber) {
+    bool ParseString(const std::string& code, size_t* pos, std::string* text,
+                     const std::string& path, int lineNumber) {
         size_t i = *pos + 1;
         while (true) {
             if (i >= code.size()) return Fail(path, lineNumber, "string not closed on its line");
@@ -353,11 +367,11 @@ private:
             if (c == '\\') {
                 const char next = i + 1 < code.size() ? code[i + 1] : '\0';
                 switch (next) {
-                    case 'n': text->push_back('\n'); break;
-                    case 't': text->push_back('\t'); break;
-                    case '\\': text->push_back('\\'); break;
-                    case '"': text->push_back('"'); break;
-                    default: return Fail(path, lineNumber, std::string("unknown escape \\") + next);
+                case 'n': text->push_back('\n'); break;
+                case 't': text->push_back('\t'); break;
+                case '\\': text->push_back('\\'); break;
+                case '"': text->push_back('"'); break;
+                default: return Fail(path, lineNumber, std::string("unknown escape \\") + next);
                 }
                 i += 2;
                 continue;
@@ -372,9 +386,9 @@ private:
     std::string* error_;
     std::map<std::string, std::vector<Token>> macros_;
     std::map<std::string, unsigned long long> sizes_;  // what Measure found since the last #define
-    size_t expandedText_ = 0;               // what Spend has counted
-    int filesIncluded_ = 0;                 // includes followed, repeats counted
-    unsigned long long textIncluded_ = 0;   // their bytes
+    size_t expandedText_ = 0;                          // what Spend has counted
+    int filesIncluded_ = 0;                            // includes followed, repeats counted
+    unsigned long long textIncluded_ = 0;              // their bytes
 };
 
 }  // namespace

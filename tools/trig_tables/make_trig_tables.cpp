@@ -144,15 +144,18 @@ std::string TrigTablesHeader() {
 //
 // Sin, Cos and Atan2 (trig.cpp) and their eight-lane forms (trig_batch.cpp) take the same
 // fast path, so they read one set of reduction constants, polynomials and tables.
-)" << MAKER_NOTE << R"(
+)" << MAKER_NOTE
+      << R"(
 namespace trig_tables {
 
 // Each double is its exact value rounded to nearest, ties to even; a double-double is the
 // nearest double plus the nearest double to the remainder (relative error below 2^-106).
 
 )";
-    h << "inline constexpr double PI_HI = " << Hex(c.pi.hi) << ", PI_LO = " << Hex(c.pi.lo) << ";\n";
-    h << "inline constexpr double PIO2_HI = " << Hex(c.pio2.hi) << ", PIO2_LO = " << Hex(c.pio2.lo) << ";\n";
+    h << "inline constexpr double PI_HI = " << Hex(c.pi.hi) << ", PI_LO = " << Hex(c.pi.lo)
+      << ";\n";
+    h << "inline constexpr double PIO2_HI = " << Hex(c.pio2.hi) << ", PIO2_LO = " << Hex(c.pio2.lo)
+      << ";\n";
     h << "inline constexpr double PIO4_HI = " << Hex(c.pio4) << ";\n";
     h << "inline constexpr double THREE_PIO4_HI = " << Hex(c.threePio4) << ";\n";
     h << "inline constexpr double TWO_OVER_PI = " << Hex(c.twoOverPi) << ";\n";
@@ -183,7 +186,8 @@ inline constexpr double SINCOS_STEPS = 256.0;
                            {Hex(c.sinPoly[0]), Hex(c.sinPoly[1]), Hex(c.sinPoly[2])});
     h << PackedDeclaration("inline constexpr double COS_POLY[3] = ",
                            {Hex(c.cosPoly[0]), Hex(c.cosPoly[1]), Hex(c.cosPoly[2])});
-    h << "// sin(j/256) and cos(j/256) for j = 0 .. " << lastEntry << R"( (the nearest 256ths of every |r| <= pi/4)
+    h << "// sin(j/256) and cos(j/256) for j = 0 .. " << lastEntry
+      << R"( (the nearest 256ths of every |r| <= pi/4)
 // as double-doubles, {Sa, Sa low, Ca, Ca low}, each within 2^-106 relative of the exact
 // value (j = 0 exactly). The kernels read them with their negations and 26-bit halves, which
 // trig_sincos_table.h makes at compile time. Maker: tools/make_trig_tables.
@@ -202,10 +206,11 @@ inline constexpr double ATAN_STEPS = 256.0;
 // atan(u) = u + u^3 * Q(u^2), Taylor coefficients rounded to double; on |u| <= 2^-9 the
 // first omitted term is below 2^-93 |u|.
 )";
-    h << PackedDeclaration("inline constexpr double ATAN_POLY[4] = ",
-                           {Hex(c.atanPoly[0]), Hex(c.atanPoly[1]), Hex(c.atanPoly[2]),
-                            Hex(c.atanPoly[3])});
-    h << "// atan(i/256) for i = 0 .. " << ATAN_ROWS - 1 << R"( (t from 0 to 1) as double-doubles, each within 2^-106
+    h << PackedDeclaration(
+        "inline constexpr double ATAN_POLY[4] = ",
+        {Hex(c.atanPoly[0]), Hex(c.atanPoly[1]), Hex(c.atanPoly[2]), Hex(c.atanPoly[3])});
+    h << "// atan(i/256) for i = 0 .. " << ATAN_ROWS - 1
+      << R"( (t from 0 to 1) as double-doubles, each within 2^-106
 // relative of the exact value (i = 0 exactly). Maker: tools/make_trig_tables.
 )";
     h << "inline constexpr double ATAN_TABLE[" << ATAN_ROWS << "][2] = {\n";
@@ -266,7 +271,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 int FirstDifferentLine(const std::string& generated, const std::string& committed) {
     if (generated == committed) return 0;
     int line = 1;
-    for (size_t i = 0; i < generated.size() && i < committed.size() && generated[i] == committed[i]; ++i)
+    for (size_t i = 0; i < generated.size() && i < committed.size() && generated[i] == committed[i];
+         ++i)
         line += generated[i] == '\n' ? 1 : 0;
     return line;
 }
@@ -274,9 +280,10 @@ int FirstDifferentLine(const std::string& generated, const std::string& committe
 // Made in full beside the old header and put in its place only when whole.
 bool WriteHeader(const std::filesystem::path& path, const std::string& text) {
     WholeFile out;
-    if (!out.Examine(path.string(), Placing::Replace) || !out.Open() || !out.Write(text.data(), text.size()) ||
-        !out.Commit()) {
-        std::fprintf(stderr, "make_trig_tables: cannot write %s: %s\n", path.c_str(), out.Cause().c_str());
+    if (!out.Examine(path.string(), Placing::Replace) || !out.Open() ||
+        !out.Write(text.data(), text.size()) || !out.Commit()) {
+        std::fprintf(stderr, "make_trig_tables: cannot write %s: %s\n", path.c_str(),
+                     out.Cause().c_str());
         return false;
     }
     return true;
@@ -287,7 +294,8 @@ bool WriteHeader(const std::filesystem::path& path, const std::string& text) {
 int main(int argc, char** argv) {
     const bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_trig_tables [--check] DIR   (DIR: the tree's support/)\n");
+        std::fprintf(stderr,
+                     "usage: make_trig_tables [--check] DIR   (DIR: the tree's support/)\n");
         return 2;
     }
     const std::filesystem::path dir = argv[argc - 1];
@@ -295,8 +303,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_trig_tables: %s is not a directory\n", dir.c_str());
         return 2;
     }
-    const std::pair<const char*, std::string> headers[] = {{"trig_tables.h", TrigTablesHeader()},
-                                                           {"trig_wide_tables.h", TrigWideTablesHeader()}};
+    const std::pair<const char*, std::string> headers[] = {
+        {"trig_tables.h", TrigTablesHeader()}, {"trig_wide_tables.h", TrigWideTablesHeader()}};
     CatchEndingSignals();
     int status = 0;
     for (const auto& [name, text] : headers) {
@@ -311,8 +319,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_trig_tables: %s is missing\n", path.c_str());
             status = 1;
         } else if (const int line = FirstDifferentLine(text, ReadFile(path)); line != 0) {
-            std::fprintf(stderr, "make_trig_tables: %s differs from the generated table at line %d\n", path.c_str(),
-                         line);
+            std::fprintf(stderr,
+                         "make_trig_tables: %s differs from the generated table at line %d\n",
+                         path.c_str(), line);
             status = 1;
         }
     }

@@ -66,7 +66,8 @@ struct DDSURFACEDESC {
 };
 typedef DDSURFACEDESC* LPDDSURFACEDESC;
 static_assert(offsetof(DDSURFACEDESC, dwReserved) == 32, "members before lpSurface as on Windows");
-static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC is 108 bytes on 32-bit");
+static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108,
+              "DDSURFACEDESC is 108 bytes on 32-bit");
 
 struct DDBLTFX;
 typedef DDBLTFX* LPDDBLTFX;
@@ -120,7 +121,8 @@ public:
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
     HRESULT RestoreDisplayMode();
     HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer);
-    HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette, IUnknown* outer);
+    HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
+                          IUnknown* outer);
     ULONG AddRef();
     ULONG Release();
 
@@ -133,7 +135,8 @@ class IDirectDrawSurface {
 public:
     HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc);
     HRESULT SetPalette(LPDIRECTDRAWPALETTE palette);
-    HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags, LPDDBLTFX effects);
+    HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
+                LPDDBLTFX effects);
     HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event);
     HRESULT Unlock(LPVOID bits);
     HRESULT Restore();

@@ -17,8 +17,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // its number), owned by `owner`, and sends WM_INITDIALOG with `param`. Shown at once when
 // the template says WS_VISIBLE. Null when there is no such template or no window.
 // Called at start-up for the control dialog.
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
-                               LPARAM param);
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                               DLGPROC dialogProc, LPARAM param);
 
 // Handles a message for the dialog or one of its controls: Tab, Shift+Tab, the arrow keys,
 // Enter and Escape as the dialog manager does, everything else dispatched to its window.

@@ -42,7 +42,8 @@ void BuildPaletteTable(const RGBQUAD* colors, PaletteTable* table);
 // dst[i] = table.rgb[src[i]] for i < count. stream: store past the caches (non-temporal
 // stores); only the vector path streams, and only where the destination can be brought onto
 // a 64-byte boundary. The layer's internal palette_rows.h has the enlarged and mapped rows.
-void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream = false);
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count,
+                bool stream = false);
 
 // Orders the streamed stores before everything after it (a store fence); called once after
 // the last row that streamed, before the destination is read or shown.

@@ -8,14 +8,14 @@
 // value above 32 once the opener is started, as Windows does; otherwise an error code:
 // ERROR_FILE_NOT_FOUND (2) for a null or empty file, SE_ERR_NOASSOC (31) for another
 // operation or when no opener could be started. Called by the dialog's credit buttons.
-HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                               INT showCommand);
+HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                               LPCSTR directory, INT showCommand);
 
 // ---- SHGetFolderPathA: the user's pictures folder (F11's pictures) ----
-constexpr int MAX_PATH = 260;                 // characters of a path buffer, its nul included
-constexpr int CSIDL_MYPICTURES = 0x0027;      // the one folder asked for
-constexpr int CSIDL_FLAG_CREATE = 0x8000;     // make the folder when it is missing
-constexpr DWORD SHGFP_TYPE_CURRENT = 0;       // the folder as it is now, not the default
+constexpr int MAX_PATH = 260;              // characters of a path buffer, its nul included
+constexpr int CSIDL_MYPICTURES = 0x0027;   // the one folder asked for
+constexpr int CSIDL_FLAG_CREATE = 0x8000;  // make the folder when it is missing
+constexpr DWORD SHGFP_TYPE_CURRENT = 0;    // the folder as it is now, not the default
 constexpr HRESULT S_OK = 0;
 
 // Writes the pictures folder into path (MAX_PATH characters): what `xdg-user-dir PICTURES`

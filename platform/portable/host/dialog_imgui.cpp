@@ -23,7 +23,7 @@ struct DialogRenderer {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* context = nullptr;
     ImFont* font = nullptr;
-    std::vector<float> editScroll;        // per control: how far an edit field's text is scrolled
+    std::vector<float> editScroll;  // per control: how far an edit field's text is scrolled
     std::vector<uint32_t>* capture = nullptr;  // set while ReadDialogPixels wants the picture
 };
 
@@ -40,7 +40,9 @@ const char* const FONT_FILES[] = {
 };
 
 // The classic Windows colours, as ImGui's 0xAABBGGRR.
-constexpr ImU32 Rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
+constexpr ImU32 Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return 0xFF000000u | b << 16 | g << 8 | r;
+}
 constexpr ImU32 FACE = Rgb(192, 192, 192);
 constexpr ImU32 HIGHLIGHT = Rgb(255, 255, 255);
 constexpr ImU32 LIGHT = Rgb(223, 223, 223);
@@ -58,7 +60,9 @@ public:
     Painter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
 
     void Fill(int32_t x, int32_t y, int32_t w, int32_t h, ImU32 color) {
-        if (w > 0 && h > 0) list_->AddRectFilled(ImVec2(float(x), float(y)), ImVec2(float(x + w), float(y + h)), color);
+        if (w > 0 && h > 0)
+            list_->AddRectFilled(ImVec2(float(x), float(y)), ImVec2(float(x + w), float(y + h)),
+                                 color);
     }
     void Frame(int32_t x, int32_t y, int32_t w, int32_t h, ImU32 topLeft, ImU32 bottomRight) {
         Fill(x, y, w - 1, 1, topLeft);
@@ -90,11 +94,14 @@ public:
         return font_->CalcTextSizeA(FontPixels(), 1e9f, 0.0f, text.c_str()).x;
     }
     void Text(float x, float y, const std::string& text, ImU32 color, const PixelRect& clip) {
-        const ImVec4 clipRect(float(clip.x), float(clip.y), float(clip.x + clip.width), float(clip.y + clip.height));
-        list_->AddText(font_, FontPixels(), ImVec2(float(int32_t(x)), float(int32_t(y))), color, text.c_str(), nullptr,
-                       0.0f, &clipRect);
+        const ImVec4 clipRect(float(clip.x), float(clip.y), float(clip.x + clip.width),
+                              float(clip.y + clip.height));
+        list_->AddText(font_, FontPixels(), ImVec2(float(int32_t(x)), float(int32_t(y))), color,
+                       text.c_str(), nullptr, 0.0f, &clipRect);
     }
-    float Middle(const PixelRect& r) const { return float(r.y) + (float(r.height) - FontPixels()) / 2.0f; }
+    float Middle(const PixelRect& r) const {
+        return float(r.y) + (float(r.height) - FontPixels()) / 2.0f;
+    }
 
 private:
     ImDrawList* list_;
@@ -127,17 +134,20 @@ void DrawCheckBox(Painter& p, const DialogControl& control, const PixelRect& r, 
     const PixelRect box{r.x, r.y + (r.height - size) / 2, size, size};
     p.Sunken(box);
     p.Fill(box.x + 2, box.y + 2, box.width - 4, box.height - 4, control.pushed ? FACE : WINDOW);
-    if (control.check == 1) DrawCheckMark(p, box.x + (box.width - 7 * std::max(1, DialogScale() / UNSCALED)) / 2,
-                                          box.y + (box.height - 7 * std::max(1, DialogScale() / UNSCALED)) / 2);
+    if (control.check == 1)
+        DrawCheckMark(p, box.x + (box.width - 7 * std::max(1, DialogScale() / UNSCALED)) / 2,
+                      box.y + (box.height - 7 * std::max(1, DialogScale() / UNSCALED)) / 2);
     if (control.check == 2) {
         for (int32_t i = 0; i < 9; ++i)  // indeterminate: a grey chequer
-            for (int32_t j = (i % 2); j < 9; j += 2) p.Fill(box.x + 2 + j, box.y + 2 + i, 1, 1, SHADOW);
+            for (int32_t j = (i % 2); j < 9; j += 2)
+                p.Fill(box.x + 2 + j, box.y + 2 + i, 1, 1, SHADOW);
     }
     const float textX = float(r.x + size + Scaled(4));
     const float textY = p.Middle(r);
     p.Text(textX, textY, control.text, TEXT, r);
     if (focused) {
-        const int32_t width = std::min(int32_t(p.Width(control.text)) + 3, r.x + r.width - int32_t(textX) + 1);
+        const int32_t width =
+            std::min(int32_t(p.Width(control.text)) + 3, r.x + r.width - int32_t(textX) + 1);
         p.FocusFrame(int32_t(textX) - 1, int32_t(textY), width, int32_t(FontPixels()) + 1);
     }
 }
@@ -161,7 +171,8 @@ void DrawPushButton(Painter& p, const DialogControl& control, const PixelRect& r
     if (focused) p.FocusFrame(face.x + 3, face.y + 3, face.width - 6, face.height - 6);
 }
 
-void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r, bool focused, float* scroll) {
+void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r, bool focused,
+              float* scroll) {
     const DialogControl& control = state.model->Control(index);
     p.Sunken(r);
     p.Fill(r.x + 2, r.y + 2, r.width - 4, r.height - 4, WINDOW);
@@ -171,7 +182,8 @@ void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r,
     // offset adds one character's advance to the last, as the font measures a line, so a
     // long text costs one pass rather than one measure of every prefix.
     std::vector<float> offsets(control.text.size() + 1, 0.0f);
-    for (size_t i = 1; i <= control.text.size(); ++i) offsets[i] = offsets[i - 1] + p.Width(control.text.substr(i - 1, 1));
+    for (size_t i = 1; i <= control.text.size(); ++i)
+        offsets[i] = offsets[i - 1] + p.Width(control.text.substr(i - 1, 1));
     const float caret = offsets[static_cast<size_t>(control.caret)];
     const float room = float(inner.width - 3);
     if (caret - *scroll > room) *scroll = caret - room;
@@ -189,14 +201,16 @@ void DrawEdit(Painter& p, DialogState& state, int32_t index, const PixelRect& r,
                PixelRect{x0, inner.y, x1 - x0, inner.height});
     }
     if (focused) p.Fill(int32_t(textX + caret), int32_t(textY), 1, int32_t(FontPixels()), DARK);
-    if (state.caretPositions.size() < state.controls.size()) state.caretPositions.resize(state.controls.size());
+    if (state.caretPositions.size() < state.controls.size())
+        state.caretPositions.resize(state.controls.size());
     std::vector<float>& positions = state.caretPositions[static_cast<size_t>(index)];
     positions.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) positions[i] = textX + offsets[i];
 }
 
 void DrawDropTriangle(Painter& p, int32_t centreX, int32_t top) {
-    for (int32_t row = 0; row < 4; ++row) p.Fill(centreX - 3 + row, top + row, 7 - 2 * row, 1, DARK);
+    for (int32_t row = 0; row < 4; ++row)
+        p.Fill(centreX - 3 + row, top + row, 7 - 2 * row, 1, DARK);
 }
 
 void DrawComboFace(Painter& p, const DialogControl& control, const PixelRect& r, bool focused) {
@@ -208,12 +222,14 @@ void DrawComboFace(Painter& p, const DialogControl& control, const PixelRect& r,
     if (control.dropped) p.Frame(button.x, button.y, button.width, button.height, SHADOW, SHADOW);
     else p.Raised(button);
     const int32_t shift = control.dropped ? 1 : 0;
-    DrawDropTriangle(p, button.x + button.width / 2 + shift, button.y + (button.height - 4) / 2 + shift);
+    DrawDropTriangle(p, button.x + button.width / 2 + shift,
+                     button.y + (button.height - 4) / 2 + shift);
     const PixelRect field{r.x + 3, r.y + 3, button.x - r.x - 4, r.height - 6};
     const bool selected = focused && !control.dropped;
     if (selected) p.Fill(field.x, field.y, field.width, field.height, SELECTION);
     if (control.selection >= 0 && control.selection < static_cast<int32_t>(control.items.size())) {
-        p.Text(float(field.x + 2), p.Middle(r), control.items[static_cast<size_t>(control.selection)],
+        p.Text(float(field.x + 2), p.Middle(r),
+               control.items[static_cast<size_t>(control.selection)],
                selected ? SELECTED_TEXT : TEXT, field);
     }
     if (selected) p.FocusFrame(field.x, field.y, field.width, field.height);
@@ -230,8 +246,8 @@ void DrawComboList(Painter& p, const DialogControl& control) {
         if (y + rowHeight > inside.y + inside.height) break;
         const bool lit = int32_t(row) == control.highlight;
         if (lit) p.Fill(inside.x, y, inside.width, rowHeight, SELECTION);
-        p.Text(float(inside.x + 2), float(y) + (float(rowHeight) - FontPixels()) / 2.0f, control.items[row],
-               lit ? SELECTED_TEXT : TEXT, inside);
+        p.Text(float(inside.x + 2), float(y) + (float(rowHeight) - FontPixels()) / 2.0f,
+               control.items[row], lit ? SELECTED_TEXT : TEXT, inside);
     }
 }
 
@@ -244,7 +260,8 @@ ImFont* ChooseFont(const std::vector<ImFont*>& fonts, const DialogModel& model) 
         for (int32_t i = 0; i < model.Count() && fits; ++i) {
             const DialogControl& control = model.Control(i);
             float room = float(ControlRect(control).width);
-            if (control.kind == ControlKind::CheckBox) room -= float(Scaled(CHECK_BOX_SIZE) + Scaled(4));
+            if (control.kind == ControlKind::CheckBox)
+                room -= float(Scaled(CHECK_BOX_SIZE) + Scaled(4));
             if (control.kind == ControlKind::PushButton) room -= 4.0f;
             if (control.kind == ControlKind::GroupBox) room -= 12.0f;
             fits = font->CalcTextSizeA(FontPixels(), 1e9f, 0.0f, control.text.c_str()).x <= room;
@@ -288,7 +305,8 @@ DialogRenderer* CreateRenderer(DialogState& state) {
     config.PixelSnapH = true;
     for (const char* file : FONT_FILES) {
         if (!Readable(file)) continue;
-        if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, FontPixels(), &config)) fonts.push_back(font);
+        if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, FontPixels(), &config))
+            fonts.push_back(font);
     }
     if (fonts.empty()) {  // no system font: ImGui's own, which is all there is
         ImFontConfig builtIn;
@@ -312,7 +330,8 @@ void DrawDialog(DialogState& state) {
     ImGuiIO& io = ImGui::GetIO();
     // The backend reads SDL's global mouse state, which follows every window; the dialog
     // takes only what its own events said.
-    io.MousePos = state.mouseX >= 0 ? ImVec2(float(state.mouseX), float(state.mouseY)) : ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MousePos = state.mouseX >= 0 ? ImVec2(float(state.mouseX), float(state.mouseY))
+                                    : ImVec2(-FLT_MAX, -FLT_MAX);
     io.MouseDown[0] = state.mouseDown || state.mousePressed;
     io.MouseDown[1] = io.MouseDown[2] = false;
     state.mousePressed = false;
@@ -331,10 +350,14 @@ void DrawDialog(DialogState& state) {
         const bool focused = model.Focus() == i;
         switch (control.kind) {
         case ControlKind::GroupBox: DrawGroupBox(painter, control, rect); break;
-        case ControlKind::Static: painter.Text(float(rect.x), float(rect.y), control.text, TEXT, rect); break;
+        case ControlKind::Static:
+            painter.Text(float(rect.x), float(rect.y), control.text, TEXT, rect);
+            break;
         case ControlKind::CheckBox: DrawCheckBox(painter, control, rect, focused); break;
         case ControlKind::PushButton: DrawPushButton(painter, control, rect, focused); break;
-        case ControlKind::Edit: DrawEdit(painter, state, i, rect, focused, &r->editScroll[static_cast<size_t>(i)]); break;
+        case ControlKind::Edit:
+            DrawEdit(painter, state, i, rect, focused, &r->editScroll[static_cast<size_t>(i)]);
+            break;
         case ControlKind::ComboBox:
             DrawComboFace(painter, control, rect, focused);
             if (control.dropped) dropped = i;
@@ -352,7 +375,8 @@ void DrawDialog(DialogState& state) {
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(r->renderer, &width, &height);
         r->capture->assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-        if (SDL_RenderReadPixels(r->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, r->capture->data(), width * 4) != 0) {
+        if (SDL_RenderReadPixels(r->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, r->capture->data(),
+                                 width * 4) != 0) {
             r->capture->clear();
         }
     }

@@ -36,7 +36,8 @@ int32_t CoreDpi(Display* display) {
     const int screen = DefaultScreen(display);
     const int millimetres = DisplayWidthMM(display, screen);
     if (millimetres <= 0) return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(DisplayWidth(display, screen)) * 254 / (10 * millimetres));
+    return static_cast<int32_t>(static_cast<int64_t>(DisplayWidth(display, screen)) * 254 /
+                                (10 * millimetres));
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ int32_t CoreDpi(Display* display) {
 int32_t DpiFromResources(const char* resources) {
     if (!resources) return 0;
     static const char NAME[] = "Xft.dpi:";
-    for (const char* line = resources; *line; ) {
+    for (const char* line = resources; *line;) {
         const char* end = std::strchr(line, '\n');
         const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
         if (length > sizeof NAME - 1 && std::strncmp(line, NAME, sizeof NAME - 1) == 0) {
@@ -52,7 +53,8 @@ int32_t DpiFromResources(const char* resources) {
             while (*value == ' ' || *value == '\t') ++value;
             char* stop = nullptr;
             const double dpi = std::strtod(value, &stop);
-            const bool number = stop != value && (stop == line + length || *stop == ' ' || *stop == '\t');
+            const bool number =
+                stop != value && (stop == line + length || *stop == ' ' || *stop == '\t');
             if (!number || !(dpi >= 1.0 && dpi <= 10000.0)) return 0;
             return static_cast<int32_t>(dpi);
         }
@@ -64,9 +66,11 @@ int32_t DpiFromResources(const char* resources) {
 
 int32_t ScaleForDpi(int32_t dpi, bool chosen) {
     if (dpi <= BASE_DPI) return UNSCALED;
-    const int64_t quarters = chosen ? (static_cast<int64_t>(dpi) * UNSCALED + BASE_DPI / 2) / BASE_DPI
-                                    : static_cast<int64_t>(dpi) / BASE_DPI * UNSCALED;
-    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(quarters, UNSCALED), MAX_SCALE));
+    const int64_t quarters = chosen
+                                 ? (static_cast<int64_t>(dpi) * UNSCALED + BASE_DPI / 2) / BASE_DPI
+                                 : static_cast<int64_t>(dpi) / BASE_DPI * UNSCALED;
+    return static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(quarters, UNSCALED), MAX_SCALE));
 }
 
 void ChooseDialogScale(HWND near) {
@@ -76,13 +80,15 @@ void ChooseDialogScale(HWND near) {
         return;
     }
     Display* display = DisplayOf(near);
-    if (const int32_t chosen = DpiFromResources(display ? XResourceManagerString(display) : nullptr)) {
+    if (const int32_t chosen =
+            DpiFromResources(display ? XResourceManagerString(display) : nullptr)) {
         layer.dialogScale = ScaleForDpi(chosen, true);
         return;
     }
     float diagonal = 0.0f, horizontal = 0.0f, vertical = 0.0f;
-    if (layer.videoReady && !layer.headless && SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 &&
-        std::isfinite(horizontal) && horizontal > 0.0f && horizontal < 10000.0f) {
+    if (layer.videoReady && !layer.headless &&
+        SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && std::isfinite(horizontal) &&
+        horizontal > 0.0f && horizontal < 10000.0f) {
         layer.dialogScale = ScaleForDpi(static_cast<int32_t>(horizontal), false);
         return;
     }

@@ -109,7 +109,8 @@ void FlushWindow(HWND window);
 void UpdateFullScreenDisplay();
 // Writes 0x00RRGGBB pixels of a rectangle into the window, clipped to it; the source rows
 // are `width` pixels apart. The GDI blits that are not the present.
-bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels);
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint32_t* pixels);
 // 8-bit pixels, pitch bytes a row, and the palette they are shown through.
 struct PalettedPicture {
     const uint8_t* bits;
@@ -119,8 +120,9 @@ struct PalettedPicture {
 // Copies the picture's source rectangle through its palette into the window's rectangle,
 // scaled to the nearest pixel; false, with nothing drawn, when the caller is to take the
 // general way (WriteWindowPixels).
-bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
-                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const PalettedPicture& picture, int32_t sourceX, int32_t sourceY,
+                     int32_t sourceWidth, int32_t sourceHeight);
 // Shows the primary surface on the exclusive window, scaled to fill the display; called by
 // the primary's Blt, Unlock and palette changes.
 void PresentPrimary(SurfaceObject* primary);

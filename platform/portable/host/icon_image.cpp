@@ -9,7 +9,9 @@ namespace portable {
 
 namespace {
 
-uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t Read32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Decodes one BMP-in-ICO image (header, colour table, XOR bits, AND mask, rows bottom up).
@@ -18,7 +20,8 @@ bool DecodeImage(const uint8_t* image, size_t size, IconPixels* out) {
     const int32_t width = static_cast<int32_t>(Read32(image + 4));
     const int32_t height = static_cast<int32_t>(Read32(image + 8)) / 2;  // XOR and AND halves
     const uint16_t bits = Read16(image + 14);
-    if (width <= 0 || height <= 0 || width > 256 || height > 256 || (bits != 4 && bits != 8)) return false;
+    if (width <= 0 || height <= 0 || width > 256 || height > 256 || (bits != 4 && bits != 8))
+        return false;
     if (Read32(image + 16) != 0) return false;  // compressed images are not ours
     uint32_t colours = Read32(image + 32);
     if (colours == 0) colours = 1u << bits;
@@ -73,8 +76,9 @@ bool DecodeIcon(const uint8_t* bytes, size_t size, IconPixels* out) {
 void ApplyWindowIcon(SDL_Window* window, const uint8_t* bytes, size_t size) {
     IconPixels pixels;
     if (!window || !DecodeIcon(bytes, size, &pixels)) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
-                                                              pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
+                                           pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
     SDL_FreeSurface(surface);

@@ -91,7 +91,8 @@ FullScreenShown& Shown() {
 // for it, makes the next present send everything.
 int ForgetOnWindowEvent(void* /*unused*/, SDL_Event* event) {
     FullScreenShown& shown = Shown();
-    if (event->type != SDL_WINDOWEVENT || !shown.window || event->window.windowID != SDL_GetWindowID(shown.window))
+    if (event->type != SDL_WINDOWEVENT || !shown.window ||
+        event->window.windowID != SDL_GetWindowID(shown.window))
         return 0;
     switch (event->window.event) {
     case SDL_WINDOWEVENT_SHOWN:
@@ -106,22 +107,28 @@ int ForgetOnWindowEvent(void* /*unused*/, SDL_Event* event) {
 }
 
 // The part of PresentPaletted's destination rectangle inside clip (and the surface).
-void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                 const PalettedPicture& picture, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
-                 int32_t sourceHeight, const Clip& clip) {
+void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_t width,
+                 int32_t height, const PalettedPicture& picture, int32_t sourceX, int32_t sourceY,
+                 int32_t sourceWidth, int32_t sourceHeight, const Clip& clip) {
     PortableLayer& layer = Layer();
-    const int32_t left = std::max({x, 0, clip.left}), right = std::min({x + width, surface->w, clip.right});
-    const int32_t top = std::max({y, 0, clip.top}), bottom = std::min({y + height, surface->h, clip.bottom});
+    const int32_t left = std::max({x, 0, clip.left}),
+                  right = std::min({x + width, surface->w, clip.right});
+    const int32_t top = std::max({y, 0, clip.top}),
+                  bottom = std::min({y + height, surface->h, clip.bottom});
     window->drawn = true;
     if (left >= right || top >= bottom) return;
     const int32_t count = right - left;
     const int32_t first = left - x;  // first visible destination column, from the rectangle's left
     enum class Scale { One, Two, Other };
-    const Scale scale = width == sourceWidth ? Scale::One : width == 2 * sourceWidth ? Scale::Two : Scale::Other;
+    const Scale scale = width == sourceWidth       ? Scale::One
+                        : width == 2 * sourceWidth ? Scale::Two
+                                                   : Scale::Other;
     std::vector<int32_t>& scaledColumns = layer.scaledColumns;
     if (scale == Scale::Other) {
-        if (scaledColumns.size() < static_cast<size_t>(count)) scaledColumns.resize(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) scaledColumns[i] = sourceX + NearestSource(first + i, width, sourceWidth);
+        if (scaledColumns.size() < static_cast<size_t>(count))
+            scaledColumns.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            scaledColumns[i] = sourceX + NearestSource(first + i, width, sourceWidth);
     }
     const PaletteTable& table = picture.palette->table;
     // Presents far larger than the caches store past them (the mapped rows of other scales
@@ -136,7 +143,8 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
     int32_t previousRow = -1;
     for (int32_t ty = top; ty < bottom; ++ty) {
         const int32_t sy = sourceY + NearestSource(ty - y, height, sourceHeight);
-        auto* const out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(ty) * surface->pitch) + left;
+        auto* const out =
+            reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(ty) * surface->pitch) + left;
         if (sy == previousRow && !stream) {  // enlarged: the row above again
             std::memcpy(out, previous, 4 * static_cast<size_t>(count));
             continue;
@@ -146,9 +154,12 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
         case Scale::One: PaletteRow(table, src + sourceX + first, out, count, stream); break;
         case Scale::Two: {
             // The next row shows the same source row when it is visible too: both at once.
-            const bool twice = ty + 1 < bottom && sourceY + NearestSource(ty + 1 - y, height, sourceHeight) == sy;
+            const bool twice =
+                ty + 1 < bottom && sourceY + NearestSource(ty + 1 - y, height, sourceHeight) == sy;
             uint32_t* const second =
-                twice ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + surface->pitch) : nullptr;
+                twice
+                    ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + surface->pitch)
+                    : nullptr;
             // Destination column i shows source column i / 2: a lone column at an odd start
             // and at an odd end, pairs between.
             int32_t i = first, done = 0;
@@ -160,8 +171,8 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
                 ++done;
             }
             const int32_t pairs = (end - i) / 2;
-            PaletteRowDoubled(table, src + sourceX + i / 2, out + done, second ? second + done : nullptr, pairs,
-                              stream);
+            PaletteRowDoubled(table, src + sourceX + i / 2, out + done,
+                              second ? second + done : nullptr, pairs, stream);
             i += 2 * pairs;
             done += 2 * pairs;
             if (i < end) {
@@ -182,21 +193,23 @@ void PresentRows(HWND window, SDL_Surface* surface, int32_t x, int32_t y, int32_
 
 }  // namespace
 
-bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const PalettedPicture& picture,
-                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight) {
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const PalettedPicture& picture, int32_t sourceX, int32_t sourceY,
+                     int32_t sourceWidth, int32_t sourceHeight) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
     if (Layer().discardWindowPixels) return true;
     ForgetFullScreenPicture(window);
-    PresentRows(window, surface, x, y, width, height, picture, sourceX, sourceY, sourceWidth, sourceHeight,
-                {x, y, x + width, y + height});
+    PresentRows(window, surface, x, y, width, height, picture, sourceX, sourceY, sourceWidth,
+                sourceHeight, {x, y, x + width, y + height});
     return true;
 }
 
-bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture, int32_t width,
-                       int32_t height) {
+bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture,
+                       int32_t width, int32_t height) {
     SDL_Surface* surface = WindowSurface(window);
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || width <= 0 || height <= 0) return false;
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || width <= 0 || height <= 0)
+        return false;
     if (Layer().discardWindowPixels) return true;
     FullScreenShown& shown = Shown();
     if (!shown.watching) {
@@ -205,15 +218,17 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
     }
     // The bars and every row go again unless the window shows this mode, placed so, on this
     // surface, with nothing else drawn on it since.
-    const bool sameFrame = shown.valid && !window->drawn && shown.window == SdlOf(window) &&
-                           shown.pixels == surface->pixels && shown.surfaceWidth == surface->w &&
-                           shown.surfaceHeight == surface->h && shown.surfacePitch == surface->pitch &&
-                           shown.place.x == place.x && shown.place.y == place.y && shown.place.width == place.width &&
-                           shown.place.height == place.height && shown.width == width && shown.height == height;
+    const bool sameFrame =
+        shown.valid && !window->drawn && shown.window == SdlOf(window) &&
+        shown.pixels == surface->pixels && shown.surfaceWidth == surface->w &&
+        shown.surfaceHeight == surface->h && shown.surfacePitch == surface->pitch &&
+        shown.place.x == place.x && shown.place.y == place.y && shown.place.width == place.width &&
+        shown.place.height == place.height && shown.width == width && shown.height == height;
     // The palette's serial says when it was built again; its colours may still be the same.
     const uint32_t* const rgb = picture.palette->table.rgb;
     const bool rebuilt = shown.paletteSerial != picture.palette->serial;
-    const bool samePalette = sameFrame && (!rebuilt || std::memcmp(shown.rgb, rgb, sizeof shown.rgb) == 0);
+    const bool samePalette =
+        sameFrame && (!rebuilt || std::memcmp(shown.rgb, rgb, sizeof shown.rgb) == 0);
     shown.valid = false;
     shown.window = SdlOf(window);
     shown.pixels = surface->pixels;
@@ -228,17 +243,19 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
 
     if (!sameFrame) {
         const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-        const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
-                                  {0, place.y + place.height, surface->w, surface->h - place.y - place.height},
-                                  {0, place.y, place.x, place.height},
-                                  {place.x + place.width, place.y, surface->w - place.x - place.width, place.height}};
+        const SDL_Rect bars[4] = {
+            {0, 0, surface->w, place.y},
+            {0, place.y + place.height, surface->w, surface->h - place.y - place.height},
+            {0, place.y, place.x, place.height},
+            {place.x + place.width, place.y, surface->w - place.x - place.width, place.height}};
         for (const SDL_Rect& bar : bars)
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
     }
     // The primary in bands of rows; of each band, the columns from the first pixel that
     // differs from what the window shows to the last.
     const size_t rowBytes = static_cast<size_t>(width);
-    const int32_t bandRows = std::max(MIN_BAND_ROWS, (height + MAX_SENT_BANDS - 1) / MAX_SENT_BANDS);
+    const int32_t bandRows =
+        std::max(MIN_BAND_ROWS, (height + MAX_SENT_BANDS - 1) / MAX_SENT_BANDS);
     shown.rows.resize(rowBytes * static_cast<size_t>(height));
     std::vector<SDL_Rect>& sent = shown.runs;
     sent.clear();
@@ -267,15 +284,13 @@ bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPic
         sent.push_back({part.x, part.y, partRight - part.x, partBottom - part.y});
         const SDL_Rect& r = sent.back();
         sentPixels += int64_t{r.w} * r.h;
-        PresentRows(window, surface, place.x, place.y, place.width, place.height, picture, 0, 0, width, height,
-                    {r.x, r.y, r.x + r.w, r.y + r.h});
+        PresentRows(window, surface, place.x, place.y, place.width, place.height, picture, 0, 0,
+                    width, height, {r.x, r.y, r.x + r.w, r.y + r.h});
     }
     // The surface now holds the frame: nothing of it waits for another hand-over.
     window->drawn = false;
-    if (!sameFrame)
-        ShowWindowRects(window, nullptr, 0);
-    else if (!sent.empty())
-        ShowWindowRects(window, sent.data(), static_cast<int>(sent.size()));
+    if (!sameFrame) ShowWindowRects(window, nullptr, 0);
+    else if (!sent.empty()) ShowWindowRects(window, sent.data(), static_cast<int>(sent.size()));
     shown.sent = {sameFrame ? sentPixels : int64_t{place.width} * place.height, !sameFrame};
     shown.valid = true;
     return true;

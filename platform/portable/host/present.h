@@ -32,8 +32,8 @@ struct PicturePlace {
 // row after a palette change). Whatever else may have changed what the window shows (a
 // new surface, an expose, another write to it) makes the next present send everything.
 // False, with nothing drawn, when the surface is not 0x00RRGGBB.
-bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture, int32_t width,
-                       int32_t height);
+bool PresentFullScreen(HWND window, const PicturePlace& place, const PalettedPicture& picture,
+                       int32_t width, int32_t height);
 
 // The next full-screen present of this window draws and sends everything (null: of any).
 void ForgetFullScreenPicture(HWND window);

@@ -71,7 +71,8 @@ void PostKey(HWND window, const SDL_KeyboardEvent& event) {
     if (!down || event.repeat) bits |= 1u << 30;
     if (!down) bits |= 1u << 31;
     const bool system = alt || key == VK_F10 || key == VK_MENU;
-    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const UINT message =
+        down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     // Keys go to the window with the focus when it belongs to this one.
     HWND target = window;
     for (HWND focus = Layer().focusWindow; focus; focus = focus->owner) {
@@ -81,7 +82,8 @@ void PostKey(HWND window, const SDL_KeyboardEvent& event) {
         }
         if ((focus->style & WS_CHILD) == 0) break;
     }
-    PostMessageA(target, message, static_cast<WPARAM>(key), static_cast<LPARAM>(static_cast<LONG>(bits)));
+    PostMessageA(target, message, static_cast<WPARAM>(key),
+                 static_cast<LPARAM>(static_cast<LONG>(bits)));
 }
 
 // SDL's window pixels to client coordinates; in full-screen mode through the scaling of the
@@ -90,8 +92,10 @@ POINT ClientPoint(HWND window, int32_t x, int32_t y) {
     const PortableLayer& layer = Layer();
     const SDL_Rect& picture = SdlHost().fullScreenPicture;
     if (window->fullScreenDisplay && layer.mode.set && picture.w > 0 && picture.h > 0) {
-        x = static_cast<int32_t>((static_cast<int64_t>(x - picture.x) * layer.mode.width) / picture.w);
-        y = static_cast<int32_t>((static_cast<int64_t>(y - picture.y) * layer.mode.height) / picture.h);
+        x = static_cast<int32_t>((static_cast<int64_t>(x - picture.x) * layer.mode.width) /
+                                 picture.w);
+        y = static_cast<int32_t>((static_cast<int64_t>(y - picture.y) * layer.mode.height) /
+                                 picture.h);
     }
     return POINT{x, y};
 }
@@ -142,7 +146,8 @@ void TakeSizeFromServer(HWND window, int32_t width, int32_t height) {
     window->windowRect.right = window->windowRect.left + frame.left + width + frame.right;
     window->windowRect.bottom = window->windowRect.top + frame.top + height + frame.bottom;
     window->needsPaint = true;
-    SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+    SendMessageA(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 MAKELPARAM(width, height));
     if (LiveWindow(window)) TellOwnedWindows(window);
 }
 
@@ -153,7 +158,8 @@ void SettleWindowSizes() {
     const uint32_t now = SDL_GetTicks();
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !SdlOf(window)) continue;
+        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !SdlOf(window))
+            continue;
         if (now - window->sizeAskedAt < ANSWER_MS) continue;
         window->sizeCheckDue = false;
         int width = 0, height = 0;
@@ -173,18 +179,14 @@ namespace {
 void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
     PortableLayer& layer = Layer();
     switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        SendMessageA(window, WM_CLOSE, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_EXPOSED:
         if (window->fullScreenDisplay) {
             if (SurfaceObject* primary = LivePrimary()) PresentPrimary(primary);
         }
         window->needsPaint = true;
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        TakeSizeFromServer(window, event.data1, event.data2);
-        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: TakeSizeFromServer(window, event.data1, event.data2); break;
     case SDL_WINDOWEVENT_MOVED:
         if (!window->fullScreenDisplay) TakePlaceFromServer(window, event.data1, event.data2);
         break;
@@ -207,7 +209,8 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
             window->maximized = false;
             window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
             window->needsPaint = true;
-            SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->clientWidth, window->clientHeight));
+            SendMessageA(window, WM_SIZE, SIZE_RESTORED,
+                         MAKELPARAM(window->clientWidth, window->clientHeight));
             // A window restored from the task bar is the active one again.
             if (wasMinimized && LiveWindow(window)) {
                 if (layer.activeWindow == window) layer.activeWindow = nullptr;
@@ -215,15 +218,13 @@ void HandleWindowEvent(HWND window, const SDL_WindowEvent& event) {
             }
         }
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        ActivateWindow(window, WA_ACTIVE);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: ActivateWindow(window, WA_ACTIVE); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (layer.exclusiveWindow == window) LoseAllSurfaces();  // as an exclusive program switched away from
+        if (layer.exclusiveWindow == window)
+            LoseAllSurfaces();  // as an exclusive program switched away from
         DeactivateWindow(window);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -234,15 +235,18 @@ void FollowFrameChange(const SDL_Event& event) {
     if (!changed) return;
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), changed)) continue;
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), changed))
+            continue;
         // A new frame can put the window elsewhere than asked, without a move event yet.
         if (!window->fullScreenDisplay) {
             const RECT frame = FrameOf(window->style, window->exStyle);
-            TakePlaceFromServer(window, window->windowRect.left + frame.left, window->windowRect.top + frame.top);
+            TakePlaceFromServer(window, window->windowRect.left + frame.left,
+                                window->windowRect.top + frame.top);
         }
         if (!LiveWindow(window)) continue;
         TellOwnedWindows(window);
-        if (LiveWindow(window) && window->ownerChangedHook && (window->style & WS_VISIBLE)) window->ownerChangedHook(window);
+        if (LiveWindow(window) && window->ownerChangedHook && (window->style & WS_VISIBLE))
+            window->ownerChangedHook(window);
     }
 }
 
@@ -259,10 +263,12 @@ void TakeFocusOffered(const SDL_Event& event) {
     if (!offered) return;
     const PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
-        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), offered)) continue;
+        if (!LiveWindow(window) || window->destroyed || !IsX11Window(SdlOf(window), offered))
+            continue;
         HWND taker = window;
         const HWND chosen = layer.keysChosen;
-        if (LiveWindow(chosen) && !chosen->destroyed && time != 0 && ServerTimeBefore(time, layer.keysChosenTime))
+        if (LiveWindow(chosen) && !chosen->destroyed && time != 0 &&
+            ServerTimeBefore(time, layer.keysChosenTime))
             taker = chosen;
         if ((taker->style & WS_VISIBLE) && !taker->minimized) TakeOfferedFocus(SdlOf(taker), time);
         return;
@@ -293,33 +299,28 @@ void HandleEvent(const SDL_Event& event) {
     // A press in a window that has not the keyboard gives it the keyboard, as a window
     // manager that focuses on click does; without one nothing else would. A window manager
     // decides that itself (and offers the focus, see TakeFocusOffered).
-    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window && !WindowManagerPresent(SdlOf(window)))
+    if (event.type == SDL_MOUSEBUTTONDOWN && ServerKeyboardFocus() != window &&
+        !WindowManagerPresent(SdlOf(window)))
         GiveServerKeyboardFocus(window);
     if (window->eventHook && window->eventHook(window, HostEvent{event})) return;
     if (!LiveWindow(window)) return;
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        HandleWindowEvent(window, event.window);
-        break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(window, event.window); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        PostKey(window, event.key);
-        break;
-    case SDL_MOUSEMOTION:
-        PostMouse(window, WM_MOUSEMOVE, event.motion.x, event.motion.y);
-        break;
+    case SDL_KEYUP: PostKey(window, event.key); break;
+    case SDL_MOUSEMOTION: PostMouse(window, WM_MOUSEMOVE, event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         UINT message = 0;
         if (event.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (event.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        if (event.button.button == SDL_BUTTON_MIDDLE)
+            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         if (message) PostMouse(window, message, event.button.x, event.button.y);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -362,7 +363,8 @@ bool DialogEventHook(HWND dialog, const HostEvent& hostEvent) {
             kind = DialogInputKind::SWALLOWED;
             break;
         }
-        kind = event.type == SDL_MOUSEBUTTONDOWN ? DialogInputKind::LEFT_DOWN : DialogInputKind::LEFT_UP;
+        kind = event.type == SDL_MOUSEBUTTONDOWN ? DialogInputKind::LEFT_DOWN
+                                                 : DialogInputKind::LEFT_UP;
         x = event.button.x;
         y = event.button.y;
         break;
@@ -370,7 +372,8 @@ bool DialogEventHook(HWND dialog, const HostEvent& hostEvent) {
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING: kind = DialogInputKind::SWALLOWED; break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_LEAVE)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_LEAVE)
             kind = DialogInputKind::POINTER_GONE;
         break;
     default: break;

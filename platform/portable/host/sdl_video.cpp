@@ -20,7 +20,8 @@ void UseHeadlessVideo() { Layer().headless = true; }
 namespace {
 
 // SDL's drivers that show nothing: fine for the tests and the renderer, which ask for them
-// (headless.h, and the tests' hook AllowInvisibleVideo), but a program started on one would run unseen for ever.
+// (headless.h, and the tests' hook AllowInvisibleVideo), but a program started on one would run
+// unseen for ever.
 bool ShowsNothing(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                       std::strcmp(driver, "evdev") == 0);
@@ -29,7 +30,8 @@ bool ShowsNothing(const char* driver) {
 // One line saying what was tried, for a start that found no display.
 void SayNoDisplay(const char* named) {
     if (named) {
-        std::fprintf(stderr, "portable layer: cannot start the video driver \"%s\": %s\n", named, SDL_GetError());
+        std::fprintf(stderr, "portable layer: cannot start the video driver \"%s\": %s\n", named,
+                     SDL_GetError());
         return;
     }
     const char* display = std::getenv("DISPLAY");
@@ -37,9 +39,10 @@ void SayNoDisplay(const char* named) {
     if (display && *display)
         std::fprintf(stderr, "portable layer: cannot open display \"%s\"\n", display);
     else if (wayland && *wayland)
-        std::fprintf(stderr, "portable layer: cannot open Wayland display \"%s\" (DISPLAY is not set)\n", wayland);
-    else
-        std::fprintf(stderr, "portable layer: cannot open display: DISPLAY is not set\n");
+        std::fprintf(stderr,
+                     "portable layer: cannot open Wayland display \"%s\" (DISPLAY is not set)\n",
+                     wayland);
+    else std::fprintf(stderr, "portable layer: cannot open display: DISPLAY is not set\n");
 }
 
 }  // namespace
@@ -72,7 +75,9 @@ bool StartVideo() {
     const char* named = std::getenv("SDL_VIDEODRIVER");
     if (named && !*named) named = nullptr;
     if (named && ShowsNothing(named) && !layer.headless && !layer.invisibleVideoAllowed) {
-        std::fprintf(stderr, "portable layer: the video driver \"%s\" shows nothing; no display to run on\n", named);
+        std::fprintf(
+            stderr, "portable layer: the video driver \"%s\" shows nothing; no display to run on\n",
+            named);
         return false;
     }
     bool started = false;
@@ -111,7 +116,9 @@ bool StartDisplay() {
     // found now, before the program has shown anything.
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) std::fprintf(stderr, "portable layer: the dialog's renderer cannot start: %s\n", SDL_GetError());
+    if (!renderer)
+        std::fprintf(stderr, "portable layer: the dialog's renderer cannot start: %s\n",
+                     SDL_GetError());
     if (renderer) SDL_DestroyRenderer(renderer);
     if (probe) SDL_DestroyWindow(probe);
     return renderer != nullptr;
@@ -139,7 +146,8 @@ RECT FrameOf(DWORD style, DWORD /*exStyle*/) {
     // ours is on the screen. Until then (and with no window manager) there is none.
     for (HWND window : Layer().windows) {
         if (!SdlOf(window) || window->fullScreenDisplay) continue;
-        if ((SDL_GetWindowFlags(SdlOf(window)) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN)) != 0) continue;
+        if ((SDL_GetWindowFlags(SdlOf(window)) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN)) != 0)
+            continue;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(SdlOf(window), &top, &left, &bottom, &right) == 0) {
             frame = RECT{left, top, right, bottom};

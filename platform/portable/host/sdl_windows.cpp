@@ -12,12 +12,15 @@ namespace portable {
 bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t* iconFile, size_t iconSize) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (window->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if ((window->style & WS_POPUP) && (window->style & WS_CAPTION) == 0) flags |= SDL_WINDOW_BORDERLESS;
+    if ((window->style & WS_POPUP) && (window->style & WS_CAPTION) == 0)
+        flags |= SDL_WINDOW_BORDERLESS;
     // An owned top-level window is a dialog to a window manager (EWMH's window type), kept
     // above its owner and placed by the manager's rules for dialogs.
-    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, window->owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
-    SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), x, y, std::max(window->clientWidth, 1),
-                                       std::max(window->clientHeight, 1), flags);
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE,
+                window->owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    SDL_Window* sdl =
+        SDL_CreateWindow(window->title.c_str(), x, y, std::max(window->clientWidth, 1),
+                         std::max(window->clientHeight, 1), flags);
     if (!sdl) return false;
     window->hostWindow = reinterpret_cast<HostWindow*>(sdl);
     window->hostWindowId = SDL_GetWindowID(sdl);
@@ -46,7 +49,8 @@ void HostStyleWindow(HWND window, bool decorated, bool resizable, bool topmost) 
 void HostShowWindow(HWND window) {
     // Without a window manager SDL gives a window it maps the keyboard focus; the window
     // that had it keeps it, as the user chose it.
-    if (!Layer().headless && !Layer().pretendKeyboardFocus) SDL_PumpEvents();  // the focus as it is now
+    if (!Layer().headless && !Layer().pretendKeyboardFocus)
+        SDL_PumpEvents();  // the focus as it is now
     HWND holder = ServerKeyboardFocus();
     SDL_ShowWindow(SdlOf(window));
     if (holder && holder != window && LiveWindow(holder)) GiveServerKeyboardFocus(holder, true);
@@ -56,7 +60,9 @@ void HostMinimizeWindow(HWND window) { SDL_MinimizeWindow(SdlOf(window)); }
 void HostMaximizeWindow(HWND window) { SDL_MaximizeWindow(SdlOf(window)); }
 void HostRestoreWindow(HWND window) { SDL_RestoreWindow(SdlOf(window)); }
 
-void HostSetModalFor(HWND dialog, HWND owner) { SDL_SetWindowModalFor(SdlOf(dialog), SdlOf(owner)); }
+void HostSetModalFor(HWND dialog, HWND owner) {
+    SDL_SetWindowModalFor(SdlOf(dialog), SdlOf(owner));
+}
 
 bool HostClientPlaceNow(HWND window, int32_t* x, int32_t* y) {
     int placeX = 0, placeY = 0;
@@ -125,10 +131,8 @@ void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
     if (!evenIfHeld && SDL_GetKeyboardFocus() == SdlOf(window)) return;
     // A window manager decides who has the keys: it is asked, once the program has done
     // what it is doing now. Without one the layer sets the server's focus itself.
-    if (WindowManagerPresent(SdlOf(window)))
-        layer.activationPending = window;
-    else
-        SDL_SetWindowInputFocus(SdlOf(window));
+    if (WindowManagerPresent(SdlOf(window))) layer.activationPending = window;
+    else SDL_SetWindowInputFocus(SdlOf(window));
     layer.keyboardFocusAsked = window;
     layer.keyboardFocusAskedAt = SDL_GetTicks();
 }
@@ -159,7 +163,9 @@ void FollowServerKeyboardFocus() {
     layer.keyboardFocusAsked = nullptr;
     if (!holder || layer.activeWindow == holder || holder->fullScreenDisplay) return;
     // A full-screen window keeps the activation its mode needs.
-    if (layer.exclusiveWindow && LiveWindow(layer.exclusiveWindow) && layer.exclusiveWindow->fullScreenDisplay) return;
+    if (layer.exclusiveWindow && LiveWindow(layer.exclusiveWindow) &&
+        layer.exclusiveWindow->fullScreenDisplay)
+        return;
     ActivateWindow(holder, WA_ACTIVE);
 }
 

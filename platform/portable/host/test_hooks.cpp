@@ -13,7 +13,9 @@ void FailWindowCreations(int32_t count) { Layer().failingWindowCreations = count
 
 void DiscardWindowPixels(bool discard) { Layer().discardWindowPixels = discard; }
 
-void RefuseDisplayMode(int32_t width, int32_t height) { Layer().refusedModes.emplace_back(width, height); }
+void RefuseDisplayMode(int32_t width, int32_t height) {
+    Layer().refusedModes.emplace_back(width, height);
+}
 
 void ClearRefusedModes() { Layer().refusedModes.clear(); }
 
@@ -38,7 +40,9 @@ HWND KeyboardFocusHolder() { return ServerKeyboardFocus(); }
 
 void PretendScreenDpi(int32_t dpi) { Layer().pretendedDpi = dpi > 0 ? dpi : 0; }
 
-void FailPixelAllocations(int32_t count) { Layer().failingPixelAllocations = count > 0 ? count : 0; }
+void FailPixelAllocations(int32_t count) {
+    Layer().failingPixelAllocations = count > 0 ? count : 0;
+}
 
 bool ReadWindowPixels(HWND window, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
     SDL_Surface* surface = WindowSurface(window);
@@ -46,8 +50,9 @@ bool ReadWindowPixels(HWND window, std::vector<uint32_t>* pixels, int32_t* width
     *width = surface->w;
     *height = surface->h;
     pixels->assign(static_cast<size_t>(surface->w) * surface->h, 0);
-    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                                            surface->pitch, SDL_PIXELFORMAT_RGB888, pixels->data(), surface->w * 4);
+    const int converted =
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                          surface->pitch, SDL_PIXELFORMAT_RGB888, pixels->data(), surface->w * 4);
     if (converted != 0) return false;
     for (uint32_t& p : *pixels) p &= 0x00FFFFFFu;
     return true;
@@ -69,10 +74,8 @@ LiveObjects CountLiveObjects() {
     live.deviceContexts = static_cast<int32_t>(layer.deviceContexts.size());
     for (const auto& entry : layer.gdiObjects) {
         if (entry.second->stock) continue;
-        if (entry.second->kind == GdiKind::Bitmap)
-            ++live.bitmaps;
-        else
-            ++live.palettes;
+        if (entry.second->kind == GdiKind::Bitmap) ++live.bitmaps;
+        else ++live.palettes;
     }
     live.directDraws = static_cast<int32_t>(layer.directDraws.size());
     live.surfaces = layer.surfaceCount;

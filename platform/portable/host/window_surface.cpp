@@ -55,10 +55,8 @@ SDL_Surface* WindowSurface(HWND window) {
 
 void ShowWindowRects(HWND window, const SDL_Rect* rects, int count) {
     if (!SdlOf(window) || HandOver(SdlOf(window), rects, count)) return;
-    if (rects)
-        SDL_UpdateWindowSurfaceRects(SdlOf(window), rects, count);
-    else
-        SDL_UpdateWindowSurface(SdlOf(window));
+    if (rects) SDL_UpdateWindowSurfaceRects(SdlOf(window), rects, count);
+    else SDL_UpdateWindowSurface(SdlOf(window));
 }
 
 void FlushWindow(HWND window) {
@@ -67,7 +65,8 @@ void FlushWindow(HWND window) {
     ShowWindowRects(window, nullptr, 0);
 }
 
-bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels) {
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint32_t* pixels) {
     SDL_Surface* surface = WindowSurface(window);
     if (!surface) return false;
     if (Layer().discardWindowPixels) return true;
@@ -84,10 +83,8 @@ bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t
         for (int32_t tx = std::max(x, 0); tx < right; ++tx) {
             const uint32_t pixel = row[tx - x];
             if (pixel & 0xFF000000u) continue;  // no source pixel there
-            if (direct)
-                out[tx] = pixel;
-            else
-                PutPixel(surface, tx, ty, Map(surface, pixel));
+            if (direct) out[tx] = pixel;
+            else PutPixel(surface, tx, ty, Map(surface, pixel));
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -124,14 +121,16 @@ void UpdateFullScreenDisplay() {
             const RECT frame = FrameOf(window->style, window->exStyle);
             SDL_SetWindowPosition(SdlOf(window), window->windowRect.left + frame.left,
                                   window->windowRect.top + frame.top);
-            SDL_SetWindowSize(SdlOf(window), std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+            SDL_SetWindowSize(SdlOf(window), std::max(window->clientWidth, 1),
+                              std::max(window->clientHeight, 1));
         }
         window->needsPaint = true;
     }
     // Back on the desktop, the owned windows take their places beside their owner again.
     const std::vector<HWND> windows = layer.windows;
     for (HWND window : windows)
-        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed) TellOwnedWindows(window);
+        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed)
+            TellOwnedWindows(window);
 }
 
 void SettleFullScreenState() {
@@ -143,7 +142,8 @@ void SettleFullScreenState() {
     for (HWND window : Layer().windows) {
         if (window->fullScreenSettled || !SdlOf(window) || window->destroyed) continue;
         if (now - window->fullScreenAskedAt < ANSWER_MS) continue;
-        if (FullScreenStateOf(SdlOf(window)) == window->fullScreenDisplay || window->fullScreenAsks >= MOST_ASKS) {
+        if (FullScreenStateOf(SdlOf(window)) == window->fullScreenDisplay ||
+            window->fullScreenAsks >= MOST_ASKS) {
             window->fullScreenSettled = true;
             continue;
         }
@@ -179,11 +179,18 @@ void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels) {
             case 8: out[x] = lut[row[x]]; break;
             case 16: {
                 const uint16_t v = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
-                out[x] = ((((v >> 11) & 31) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
+                out[x] = ((((v >> 11) & 31) * 255 / 31) << 16) |
+                         ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
                 break;
             }
-            case 24: out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x]; break;
-            default: out[x] = (uint32_t{row[4 * x + 2]} << 16) | (uint32_t{row[4 * x + 1]} << 8) | row[4 * x]; break;
+            case 24:
+                out[x] =
+                    (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+                break;
+            default:
+                out[x] =
+                    (uint32_t{row[4 * x + 2]} << 16) | (uint32_t{row[4 * x + 1]} << 8) | row[4 * x];
+                break;
             }
         }
     }
@@ -192,7 +199,9 @@ void SurfaceToRgb(const SurfaceObject* surface, std::vector<uint32_t>* pixels) {
 void PresentPrimary(SurfaceObject* primary) {
     PortableLayer& layer = Layer();
     HWND window = LiveWindow(layer.exclusiveWindow);
-    if (!window || !window->fullScreenDisplay || !primary || primary->width <= 0 || primary->height <= 0) return;
+    if (!window || !window->fullScreenDisplay || !primary || primary->width <= 0 ||
+        primary->height <= 0)
+        return;
     if (layer.discardWindowPixels) return;
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
@@ -215,7 +224,8 @@ void PresentPrimary(SurfaceObject* primary) {
     // The program's modes are 8-bit: the one present draws them and sends what changed.
     if (primary->bitsPerPixel == 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
         if (PresentFullScreen(window, {place.x, place.y, place.w, place.h},
-                              {primary->bits, primary->pitch, &PaletteOf(primary)}, primary->width, primary->height))
+                              {primary->bits, primary->pitch, &PaletteOf(primary)}, primary->width,
+                              primary->height))
             return;
     }
 
@@ -232,10 +242,8 @@ void PresentPrimary(SurfaceObject* primary) {
                                                 static_cast<size_t>(y + place.y) * surface->pitch);
         for (int x = 0; x < place.w; ++x) {
             const int64_t sx = NearestSource(x, place.w, mw);
-            if (direct)
-                out[x + place.x] = row[sx];
-            else
-                PutPixel(surface, x + place.x, y + place.y, Map(surface, row[sx]));
+            if (direct) out[x + place.x] = row[sx];
+            else PutPixel(surface, x + place.x, y + place.y, Map(surface, row[sx]));
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -31,8 +31,8 @@ std::vector<long> Longs(Display* display, Window window, const char* name, Atom 
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actual, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
         data && format == 32 && actual == type) {
         const long* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + count);
@@ -67,12 +67,14 @@ bool WindowManagerPresent(SDL_Window* window) {
     if (!X11Of(window, &display, &xwindow)) return false;
     ManagerSeen& seen = Seen();
     const uint32_t now = SDL_GetTicks();
-    if (seen.asked && seen.display == display && now - seen.askedAt < MANAGER_RECHECK_MS) return seen.present;
+    if (seen.asked && seen.display == display && now - seen.askedAt < MANAGER_RECHECK_MS)
+        return seen.present;
     const Window root = DefaultRootWindow(display);
     const std::vector<long> check = Longs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     bool present = false;
     if (!check.empty() && check[0] != 0) {
-        const std::vector<long> own = Longs(display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+        const std::vector<long> own =
+            Longs(display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
         present = !own.empty() && own[0] == check[0];
     }
     seen = ManagerSeen{display, present, now, true};
@@ -85,8 +87,8 @@ bool FrameExtents(SDL_Window* window, RECT* frame) {
     if (!X11Of(window, &display, &xwindow)) return false;
     const std::vector<long> extents = Longs(display, xwindow, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (extents.size() != 4) return false;
-    *frame = RECT{static_cast<LONG>(extents[0]), static_cast<LONG>(extents[2]), static_cast<LONG>(extents[1]),
-                  static_cast<LONG>(extents[3])};
+    *frame = RECT{static_cast<LONG>(extents[0]), static_cast<LONG>(extents[2]),
+                  static_cast<LONG>(extents[1]), static_cast<LONG>(extents[3])};
     return true;
 }
 
@@ -98,7 +100,9 @@ bool WorkArea(SDL_Window* window, RECT* area) {
     const std::vector<long> areas = Longs(display, root, "_NET_WORKAREA", XA_CARDINAL);
     const std::vector<long> current = Longs(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
     const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
-    if (areas.size() < 4 * (desktop + 1) || areas[4 * desktop + 2] <= 0 || areas[4 * desktop + 3] <= 0) return false;
+    if (areas.size() < 4 * (desktop + 1) || areas[4 * desktop + 2] <= 0 ||
+        areas[4 * desktop + 3] <= 0)
+        return false;
     const long* a = &areas[4 * desktop];
     *area = RECT{static_cast<LONG>(a[0]), static_cast<LONG>(a[1]), static_cast<LONG>(a[0] + a[2]),
                  static_cast<LONG>(a[1] + a[3])};
@@ -121,7 +125,8 @@ bool AskManager(SDL_Window* window, const char* request, long first, long second
     event.xclient.data.l[0] = first;
     event.xclient.data.l[1] = second;
     event.xclient.data.l[3] = fourth;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
     return true;
 }
@@ -135,10 +140,12 @@ Time ServerTimeNow(Display* display, Window xwindow) {
     XSync(display, False);
     XEvent event;
     const auto isStamp = [](Display*, XEvent* candidate, XPointer atom) -> Bool {
-        return candidate->type == PropertyNotify && candidate->xproperty.atom == *reinterpret_cast<Atom*>(atom);
+        return candidate->type == PropertyNotify &&
+               candidate->xproperty.atom == *reinterpret_cast<Atom*>(atom);
     };
     Atom wanted = stamp;
-    if (XCheckIfEvent(display, &event, isStamp, reinterpret_cast<XPointer>(&wanted))) return event.xproperty.time;
+    if (XCheckIfEvent(display, &event, isStamp, reinterpret_cast<XPointer>(&wanted)))
+        return event.xproperty.time;
     return lastUserTime;
 }
 
@@ -154,7 +161,8 @@ bool AskForActivation(SDL_Window* window, unsigned long* askedAt) {
     // would lose to them, and the manager would offer the focus with that stale time.
     const Time now = ServerTimeNow(display, xwindow);
     *askedAt = now;
-    return AskManager(window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(now ? now : CurrentTime), 0);
+    return AskManager(window, "_NET_ACTIVE_WINDOW", 1, static_cast<long>(now ? now : CurrentTime),
+                      0);
 }
 
 void NoteUserTime(const void* systemMessage) {
@@ -188,14 +196,16 @@ bool ClientPlaceNow(SDL_Window* window, int* x, int* y) {
     Display* display = nullptr;
     Window xwindow = 0, child = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
-    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y, &child) != 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, x, y,
+                                 &child) != 0;
 }
 
 bool ClientSizeNow(SDL_Window* window, int* width, int* height) {
     Display* display = nullptr;
     Window xwindow = 0;
     XWindowAttributes attributes;
-    if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    if (!X11Of(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes))
+        return false;
     *width = attributes.width;
     *height = attributes.height;
     return true;
@@ -207,7 +217,8 @@ unsigned long FrameChangedIn(const void* systemMessage) {
     const XEvent& event = message->msg.x11.event;
     if (event.type != PropertyNotify) return 0;
     static Atom extents = None;  // interned once: the atom is the server's for good
-    if (extents == None) extents = XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    if (extents == None)
+        extents = XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
     return event.xproperty.atom == extents ? event.xproperty.window : 0;
 }
 
@@ -221,7 +232,8 @@ unsigned long FocusOfferedIn(const void* systemMessage, unsigned long* time) {
         protocols = XInternAtom(event.display, "WM_PROTOCOLS", False);
         takeFocus = XInternAtom(event.display, "WM_TAKE_FOCUS", False);
     }
-    if (event.message_type != protocols || static_cast<Atom>(event.data.l[0]) != takeFocus) return 0;
+    if (event.message_type != protocols || static_cast<Atom>(event.data.l[0]) != takeFocus)
+        return 0;
     *time = static_cast<unsigned long>(event.data.l[1]);
     return event.window;
 }

@@ -20,8 +20,8 @@ struct XErrorWatch {
     Display* routedDisplay = nullptr;
     void (*routed)() = nullptr;
     bool windowLost = false;
-    std::string lost;     // which window, for the report
-    int reported = 0;     // errors written out, so that a storm of them cannot flood the log
+    std::string lost;  // which window, for the report
+    int reported = 0;  // errors written out, so that a storm of them cannot flood the log
 };
 
 XErrorWatch& Watch() {
@@ -34,7 +34,8 @@ constexpr int MOST_REPORTED = 20;
 // The program's live window whose X window this is, or null.
 HWND OwnWindow(XID resource) {
     for (HWND window : Layer().windows)
-        if (SdlOf(window) && !window->destroyed && IsX11Window(SdlOf(window), resource)) return window;
+        if (SdlOf(window) && !window->destroyed && IsX11Window(SdlOf(window), resource))
+            return window;
     return nullptr;
 }
 
@@ -51,7 +52,8 @@ int HandleXError(Display* display, XErrorEvent* error) {
         if (HWND window = OwnWindow(error->resourceid)) {
             if (!watch.windowLost) {
                 watch.windowLost = true;
-                watch.lost = "the window \"" + window->title + "\" was destroyed by another program";
+                watch.lost =
+                    "the window \"" + window->title + "\" was destroyed by another program";
             }
             return 0;
         }

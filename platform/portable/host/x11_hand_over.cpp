@@ -25,9 +25,9 @@ struct SharedImage {
     XShmSegmentInfo segment{};
     GC gc = nullptr;
     SDL_Surface* surface = nullptr;
-    int completion = 0;   // the event type that says the server has taken a hand-over
-    bool pending = false; // handed over, not yet known to be taken
-    bool failed = false;  // the server refused a request of this connection
+    int completion = 0;    // the event type that says the server has taken a hand-over
+    bool pending = false;  // handed over, not yet known to be taken
+    bool failed = false;   // the server refused a request of this connection
 };
 
 namespace {
@@ -112,11 +112,13 @@ bool MakeImage(SharedImage& shared, SDL_Window* window, Window xwindow, int widt
     const Visual* visual = attributes.visual;
     // SDL gives its windows a DirectColor visual where there is one (for gamma ramps): the
     // pixels are laid out as on TrueColor, and SDL's own surface writes them the same way.
-    if (attributes.depth != 24 || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
+    if (attributes.depth != 24 ||
+        (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
         visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
         return false;
-    XImage* image = XShmCreateImage(display, attributes.visual, 24, ZPixmap, nullptr, &shared.segment,
-                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* image =
+        XShmCreateImage(display, attributes.visual, 24, ZPixmap, nullptr, &shared.segment,
+                        static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (!image) return false;
     if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
         XDestroyImage(image);
@@ -142,9 +144,9 @@ bool MakeImage(SharedImage& shared, SDL_Window* window, Window xwindow, int widt
     XShmAttach(display, &shared.segment);
     XSync(display, False);
     SDL_Surface* surface = shared.failed ? nullptr
-                                         : SDL_CreateRGBSurfaceWithFormatFrom(image->data, width, height, 32,
-                                                                              image->bytes_per_line,
-                                                                              SDL_PIXELFORMAT_RGB888);
+                                         : SDL_CreateRGBSurfaceWithFormatFrom(
+                                               image->data, width, height, 32,
+                                               image->bytes_per_line, SDL_PIXELFORMAT_RGB888);
     if (!surface) {
         if (!shared.failed) XShmDetach(display, &shared.segment);
         XSync(display, False);
@@ -203,7 +205,8 @@ bool HandOver(SDL_Window* window, const SDL_Rect* rects, int count) {
         if (!SDL_IntersectRect(&rects[i], &whole, &r)) continue;
         // Only the last asks to be told when it is taken: the server takes them in order.
         XShmPutImage(shared.display, shared.xwindow, shared.gc, shared.image, r.x, r.y, r.x, r.y,
-                     static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), i == count - 1 ? True : False);
+                     static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
+                     i == count - 1 ? True : False);
         shared.pending = true;  // should the last not go, the wait is a sync instead
     }
     XFlush(shared.display);

@@ -53,7 +53,7 @@ struct PortableLayer {
     // answer; set pretendKeyboardFocus to use it (null: no window of ours has it).
     bool pretendKeyboardFocus = false;
     HWND pretendedKeyboardFocus = nullptr;
-    int32_t pretendedDesktopWidth = 0;    // a desktop size a test chose instead of the host's, or 0
+    int32_t pretendedDesktopWidth = 0;  // a desktop size a test chose instead of the host's, or 0
     int32_t pretendedDesktopHeight = 0;
 
     // ---- Resources: the process's module, where calls given no module look ----
@@ -75,8 +75,8 @@ struct PortableLayer {
     HWND focusWindow = nullptr;
     bool appActive = false;
     int32_t cursorCount = 0;
-    HICON__* arrowCursor = nullptr;   // LoadCursorA's arrow, made on first use and kept
-    std::vector<HICON__*> icons;      // every icon LoadIconA handed out, kept for the process
+    HICON__* arrowCursor = nullptr;  // LoadCursorA's arrow, made on first use and kept
+    std::vector<HICON__*> icons;     // every icon LoadIconA handed out, kept for the process
 
     // ---- gdi32: device contexts and objects ----
     std::vector<HDC> deviceContexts;
@@ -112,8 +112,9 @@ struct PortableLayer {
     // The dialog being created, until its window exists: its first messages find it here.
     DialogState* creatingDialog = nullptr;
     int64_t dialogDraws = 0;  // every drawing of a dialog, for the tests that count them
-    int32_t dialogScale = 4;  // the dialogs' scale in quarters (dialog_layout.h), set as one is made
-    int32_t pretendedDpi = 0; // a screen DPI a test chose, or 0 to ask the screen
+    int32_t dialogScale =
+        4;  // the dialogs' scale in quarters (dialog_layout.h), set as one is made
+    int32_t pretendedDpi = 0;  // a screen DPI a test chose, or 0 to ask the screen
 
     // ---- shell32: the opener ShellExecuteA starts (a test may choose another) ----
     std::string shellOpener = "xdg-open";

@@ -21,10 +21,10 @@ struct DialogItem {
     uint32_t exStyle;
     uint32_t style;
     int16_t x, y, cx, cy;
-    int32_t id;              // -1 for items that are never addressed
-    uint16_t classOrdinal;   // one of CLASS_ORDINAL_*, or 0 when the class is given by name
-    const char* className;   // "BUTTON", "EDIT", "STATIC", "COMBOBOX" or the name written
-    const char* text;        // the caption; "" when the item has none
+    int32_t id;             // -1 for items that are never addressed
+    uint16_t classOrdinal;  // one of CLASS_ORDINAL_*, or 0 when the class is given by name
+    const char* className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX" or the name written
+    const char* text;       // the caption; "" when the item has none
 };
 
 // An extended dialog template (no menu, the default dialog class).
@@ -33,13 +33,13 @@ struct DialogTemplate {
     uint32_t helpId;
     uint32_t exStyle;
     uint32_t style;
-    int16_t x, y, cx, cy;    // dialog units
+    int16_t x, y, cx, cy;  // dialog units
     const char* caption;
-    int16_t pointSize;       // font size in points; 0 when the template names no font
+    int16_t pointSize;  // font size in points; 0 when the template names no font
     uint16_t weight;
     uint8_t italic;
     uint8_t charset;
-    const char* typeface;    // "" when the template names no font
+    const char* typeface;  // "" when the template names no font
     int32_t itemCount;
     const DialogItem* items;  // itemCount items in template order, which is the tab order
 };

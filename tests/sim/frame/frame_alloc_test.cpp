@@ -37,11 +37,13 @@ TEST_P(BurnAllocation, NoBurnPathAllocatesDuringAPass) {
     const BurnPath path = GetParam();
     if (!BurnPathSupported(path)) {
         GTEST_SKIP() << "the " << BurnPathName(path) << " burn is above what this CPU runs ("
-                     << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+                     << CpuLevelName(MachineCpuLevel()) << ") or the cap ("
+                     << CpuLevelName(CpuCap()) << ")";
     }
     const int32_t width = 640, height = 480;
     std::vector<uint8_t> frame(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37 + i / 640);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>(i * 37 + i / 640);
     lockInfo = LockedBuffer{1, width, height, width, frame.data()};
     simWidth = width;
     simHeight = height;
@@ -49,16 +51,19 @@ TEST_P(BurnAllocation, NoBurnPathAllocatesDuringAPass) {
     ASSERT_EQ(SelectBurnPath(path), 1);
     for (int32_t threads : {1, 4}) {
         SetRoundThreads(threads);
-        EXPECT_EQ(AllocationsOf(BurnFire), 0) << BurnPathName(path) << " on " << threads << " threads";
+        EXPECT_EQ(AllocationsOf(BurnFire), 0)
+            << BurnPathName(path) << " on " << threads << " threads";
     }
     SetRoundThreads(1);
     SelectBurnPath(BurnPath::Best);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BurnAllocation,
-                         ::testing::Values(BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2, BurnPath::Avx512,
-                                           BurnPath::Best),
-                         [](const ::testing::TestParamInfo<BurnPath>& info) { return std::string(BurnPathName(info.param)); });
+                         ::testing::Values(BurnPath::Scalar, BurnPath::Sse2, BurnPath::Avx2,
+                                           BurnPath::Avx512, BurnPath::Best),
+                         [](const ::testing::TestParamInfo<BurnPath>& info) {
+                             return std::string(BurnPathName(info.param));
+                         });
 
 // The counter itself works: a vector allocates.
 TEST(FrameAllocation, TheCounterSeesAnAllocation) {
@@ -88,8 +93,8 @@ TEST(FrameAllocation, KindlingEventsAndParticlesAllocateNothing) {
     ScatterParticles();
     particleCount = MAX_PARTICLES;
     gravityY = 0.1;
-    int32_t* const requests[] = {&kickRequested, &freezeRequested, &explodeRequested, &cometRequested,
-                                 &emitterRequested};
+    int32_t* const requests[] = {&kickRequested, &freezeRequested, &explodeRequested,
+                                 &cometRequested, &emitterRequested};
     for (int32_t* request : requests) {
         EXPECT_EQ(AllocationsOf([request] {
                       *request = 1;

@@ -49,7 +49,9 @@ TEST_F(UndrawnFrameTest, RequestsAreConsumedButNothingIsCountedOrReported) {
         modeChangePending = 1;
         const double angleBefore = idleAngle;
         FrameStep();
-        EXPECT_EQ(kickRequested + freezeRequested + explodeRequested + cometRequested + emitterRequested, 0);
+        EXPECT_EQ(
+            kickRequested + freezeRequested + explodeRequested + cometRequested + emitterRequested,
+            0);
         EXPECT_EQ(modeChangePending, 0) << "a failed mode change still clears the request";
         EXPECT_NE(idleAngle, angleBefore);
     }

@@ -32,7 +32,8 @@ protected:
         ResetProgramState();
     }
     static int32_t PendingRequests() {
-        return kickRequested + freezeRequested + explodeRequested + cometRequested + emitterRequested;
+        return kickRequested + freezeRequested + explodeRequested + cometRequested +
+               emitterRequested;
     }
 };
 
@@ -45,10 +46,9 @@ TEST_F(FrameStepTest, GravityTurnsEveryFortySecondsAndIgnoresAClockBehindStartUp
     // -39 s truncates toward zero, still phase 0, and at -160 s -4 % 4 is 0: down again.
     constexpr double KEPT = 7.0;
     const Case cases[] = {
-        {0, 0.0, 0.1},    {39, 0.0, 0.1},   {40, -0.1, 0.0},  {79, -0.1, 0.0},
-        {80, 0.0, -0.1},  {119, 0.0, -0.1}, {120, 0.1, 0.0},  {159, 0.1, 0.0},
-        {160, 0.0, 0.1},  {361, -0.1, 0.0}, {-39, 0.0, 0.1},  {-40, KEPT, KEPT},
-        {-200, KEPT, KEPT}, {-160, 0.0, 0.1},
+        {0, 0.0, 0.1},    {39, 0.0, 0.1},    {40, -0.1, 0.0},    {79, -0.1, 0.0},  {80, 0.0, -0.1},
+        {119, 0.0, -0.1}, {120, 0.1, 0.0},   {159, 0.1, 0.0},    {160, 0.0, 0.1},  {361, -0.1, 0.0},
+        {-39, 0.0, 0.1},  {-40, KEPT, KEPT}, {-200, KEPT, KEPT}, {-160, 0.0, 0.1},
     };
     for (const Case& c : cases) {
         startTime = 1000000;
@@ -124,12 +124,15 @@ TEST_F(FrameStepTest, StatisticsLineUsesTheSinglePrecisionHundredth) {
     };
     const Case cases[] = {
         {0, 0, 0, 0,
-         "Average burn in 0.000000 ms, fire kindle in 0.000000 ms, particles in 0.000000 ms, blit in 0.000000 ms.\n"},
+         "Average burn in 0.000000 ms, fire kindle in 0.000000 ms, particles in 0.000000 ms, blit "
+         "in 0.000000 ms.\n"},
         // 12345 x 0.0099999998 falls short of 123.45 in the sixth decimal.
         {12345, 1, 100, 2147483647,
-         "Average burn in 123.449997 ms, fire kindle in 0.010000 ms, particles in 1.000000 ms, blit in 21474835.990000 ms.\n"},
+         "Average burn in 123.449997 ms, fire kindle in 0.010000 ms, particles in 1.000000 ms, "
+         "blit in 21474835.990000 ms.\n"},
         {-5, 7, 0, 250,
-         "Average burn in -0.050000 ms, fire kindle in 0.070000 ms, particles in 0.000000 ms, blit in 2.500000 ms.\n"},
+         "Average burn in -0.050000 ms, fire kindle in 0.070000 ms, particles in 0.000000 ms, blit "
+         "in 2.500000 ms.\n"},
     };
     for (const Case& c : cases) {
         burnTicks = c.burn;

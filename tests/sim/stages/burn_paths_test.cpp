@@ -97,7 +97,7 @@ struct Size {
 
 // Small pictures, some padded, then every size of the resolution table and a padded 640.
 std::vector<Size> ModelSizes() {
-    std::vector<Size> sizes = {{12, 6, 0}, {12, 8, 4}, {16, 7, 0}, {20, 10, 12},
+    std::vector<Size> sizes = {{12, 6, 0}, {12, 8, 4},  {16, 7, 0}, {20, 10, 12},
                                {24, 9, 0}, {40, 12, 4}, {64, 6, 0}, {100, 30, 28}};
     for (const Resolution& r : resolutionTable) sizes.push_back({r.width, r.height, 0});
     sizes.push_back({640, 480, 64});
@@ -108,9 +108,11 @@ class BurnModelTest : public StageTest {};
 
 TEST_F(BurnModelTest, PlainMatchesTheModel) {
     for (const Size& size : ModelSizes()) {
-        for (DrawnFill fill : {DrawnFill::Dense, DrawnFill::Sparse, DrawnFill::SparkValues, DrawnFill::Stripes}) {
-            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " pitch+" << size.extraPitch
-                                            << " fill " << static_cast<int>(fill));
+        for (DrawnFill fill :
+             {DrawnFill::Dense, DrawnFill::Sparse, DrawnFill::SparkValues, DrawnFill::Stripes}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.w << "x" << size.h << " pitch+" << size.extraPitch << " fill "
+                         << static_cast<int>(fill));
             ResetProgramState();
             sim::srand(static_cast<uint32_t>(size.w * 131 + size.h * 7 + static_cast<int>(fill)));
             TestBuffer buf(size.w, size.h, size.w + size.extraPitch);
@@ -128,7 +130,8 @@ TEST_F(BurnModelTest, PlainMatchesTheModel) {
                 BurnFirePlain();
                 ASSERT_EQ(sim::RandomState(), modelState) << "pass " << pass;
                 ASSERT_EQ(buf.Pixels(), model.img) << "pass " << pass;
-                ASSERT_EQ(0, std::memcmp(burnActive, model.flags.data(), BURN_GROUPS)) << "pass " << pass;
+                ASSERT_EQ(0, std::memcmp(burnActive, model.flags.data(), BURN_GROUPS))
+                    << "pass " << pass;
             }
             EXPECT_TRUE(buf.GuardsIntact());
         }
@@ -144,7 +147,10 @@ public:
     static constexpr int32_t GUARD_ROWS = 2;
 
     Frame(int32_t width, int32_t height, int32_t pitch, int32_t offset)
-        : width_(width), height_(height), pitch_(pitch), offset_(offset),
+        : width_(width),
+          height_(height),
+          pitch_(pitch),
+          offset_(offset),
           storage_(static_cast<std::size_t>(pitch) * (height + 2 * GUARD_ROWS) + 128, 0x5A) {}
     // A copy holds the same bytes at the same alignment.
     Frame(const Frame& other) : Frame(other.width_, other.height_, other.pitch_, other.offset_) {
@@ -153,7 +159,9 @@ public:
     Frame& operator=(const Frame&) = delete;
 
     uint8_t* bits() { return Start() + static_cast<std::size_t>(pitch_) * GUARD_ROWS; }
-    uint8_t& at(int32_t x, int32_t y) { return bits()[static_cast<std::ptrdiff_t>(y) * pitch_ + x]; }
+    uint8_t& at(int32_t x, int32_t y) {
+        return bits()[static_cast<std::ptrdiff_t>(y) * pitch_ + x];
+    }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
 
@@ -172,7 +180,9 @@ private:
         const uintptr_t aligned = (base + 63) & ~uintptr_t{63};
         return storage_.data() + (aligned - base) + offset_;
     }
-    std::size_t Bytes() const { return static_cast<std::size_t>(pitch_) * (height_ + 2 * GUARD_ROWS); }
+    std::size_t Bytes() const {
+        return static_cast<std::size_t>(pitch_) * (height_ + 2 * GUARD_ROWS);
+    }
 
     int32_t width_, height_, pitch_, offset_;
     std::vector<uint8_t> storage_;
@@ -190,8 +200,8 @@ std::ptrdiff_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<
 // Burns `frame` with the plain pass and `twin` (the same frame) with BurnFire on `path`,
 // both starting from `flags` and generator state `seed`, and compares everything.
 // Leaves burnActive and the generator as the fast pass left them.
-void ExpectSameBurn(Frame& frame, Frame& twin, const std::vector<uint8_t>& flags,
-                    uint32_t seed, BurnPath path) {
+void ExpectSameBurn(Frame& frame, Frame& twin, const std::vector<uint8_t>& flags, uint32_t seed,
+                    BurnPath path) {
     ASSERT_EQ(SelectBurnPath(path), 1) << BurnPathName(path);
     std::memcpy(burnActive, flags.data(), BURN_GROUPS);
     sim::srand(seed);
@@ -231,20 +241,20 @@ void FillFrame(Frame& f, Fill fill, std::mt19937& gen) {
         for (int32_t x = 0; x < f.width(); ++x) {
             uint8_t v = 0;
             switch (fill) {
-                case Fill::Random: v = static_cast<uint8_t>(byte(gen)); break;
-                case Fill::Sparse: v = one(gen) == 0 ? static_cast<uint8_t>(byte(gen)) : 0; break;
-                case Fill::Sparks: v = static_cast<uint8_t>(spark(gen)); break;
-                case Fill::KindledOnly:
-                    v = y == f.height() - 2 ? static_cast<uint8_t>(byte(gen)) : 0;
-                    break;
-                case Fill::Cold: break;
-                case Fill::Extremes: {
-                    static constexpr uint8_t EDGES[] = {0,   1,   2,   3,   4,   5,   6,   7,
-                                                        8,   9,   125, 126, 127, 128, 129, 130,
-                                                        250, 251, 252, 253, 254, 255};
-                    v = EDGES[static_cast<std::size_t>(byte(gen)) % sizeof EDGES];
-                    break;
-                }
+            case Fill::Random: v = static_cast<uint8_t>(byte(gen)); break;
+            case Fill::Sparse: v = one(gen) == 0 ? static_cast<uint8_t>(byte(gen)) : 0; break;
+            case Fill::Sparks: v = static_cast<uint8_t>(spark(gen)); break;
+            case Fill::KindledOnly:
+                v = y == f.height() - 2 ? static_cast<uint8_t>(byte(gen)) : 0;
+                break;
+            case Fill::Cold: break;
+            case Fill::Extremes: {
+                static constexpr uint8_t EDGES[] = {0,   1,   2,   3,   4,   5,   6,   7,
+                                                    8,   9,   125, 126, 127, 128, 129, 130,
+                                                    250, 251, 252, 253, 254, 255};
+                v = EDGES[static_cast<std::size_t>(byte(gen)) % sizeof EDGES];
+                break;
+            }
             }
             f.at(x, y) = v;
         }
@@ -255,7 +265,8 @@ void FillFrame(Frame& f, Fill fill, std::mt19937& gen) {
 std::vector<uint8_t> RandomFlags(std::mt19937& gen, bool anyByte) {
     std::uniform_int_distribution<int> byte(0, 255), bit(0, 1);
     std::vector<uint8_t> flags(BURN_GROUPS);
-    for (uint8_t& v : flags) v = static_cast<uint8_t>(anyByte ? (bit(gen) ? byte(gen) : 0) : bit(gen));
+    for (uint8_t& v : flags)
+        v = static_cast<uint8_t>(anyByte ? (bit(gen) ? byte(gen) : 0) : bit(gen));
     return flags;
 }
 
@@ -264,15 +275,15 @@ void CheckShapes(BurnPath path, const std::vector<Shape>& shapes, Fill fill, uin
     for (const Shape& s : shapes) {
         for (int32_t flagKind = 0; flagKind < 3; ++flagKind) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " pitch " +
-                         std::to_string(s.pitch) + " offset " + std::to_string(s.offset) + " flags " +
-                         std::to_string(flagKind));
+                         std::to_string(s.pitch) + " offset " + std::to_string(s.offset) +
+                         " flags " + std::to_string(flagKind));
             std::mt19937 gen(seedBase + 977u * static_cast<uint32_t>(s.width) +
                              static_cast<uint32_t>(s.pitch - s.width + s.offset + flagKind));
             Frame frame(s.width, s.height, s.pitch, s.offset);
             FillFrame(frame, fill, gen);
             Frame twin = frame;
-            std::vector<uint8_t> flags =
-                flagKind == 0 ? std::vector<uint8_t>(BURN_GROUPS, 0) : RandomFlags(gen, flagKind == 2);
+            std::vector<uint8_t> flags = flagKind == 0 ? std::vector<uint8_t>(BURN_GROUPS, 0)
+                                                       : RandomFlags(gen, flagKind == 2);
             ExpectSameBurn(frame, twin, flags, seedBase + static_cast<uint32_t>(s.width), path);
             if (::testing::Test::HasFatalFailure()) return;
         }
@@ -337,7 +348,9 @@ void EveryFlagAndColdPatternOfOneVector(BurnPath path) {
             for (int32_t j = 1; j <= 8; ++j) {
                 const bool isWarm = warmMask & (1 << (j - 1));
                 for (int32_t x = 4 * j; x < 4 * j + 4; ++x) frame.at(x, 3) = 0;
-                if (isWarm) frame.at(4 * j + static_cast<int32_t>(gen() % 4), 3) = static_cast<uint8_t>(warm(gen));
+                if (isWarm)
+                    frame.at(4 * j + static_cast<int32_t>(gen() % 4), 3) =
+                        static_cast<uint8_t>(warm(gen));
             }
             std::vector<uint8_t> flags(BURN_GROUPS, 0);
             for (int32_t j = 1; j <= 8; ++j) flags[j] = (flagMask >> (j - 1)) & 1;
@@ -354,7 +367,8 @@ void LonePixelAtEveryColumn(BurnPath path) {
     for (int32_t width : {36, 68, 100, 132}) {
         for (int32_t column = 0; column < width; ++column) {
             for (int32_t flagState = 0; flagState < 2; ++flagState) {
-                SCOPED_TRACE("width " + std::to_string(width) + " column " + std::to_string(column));
+                SCOPED_TRACE("width " + std::to_string(width) + " column " +
+                             std::to_string(column));
                 Frame frame(width, 6, width, 0);
                 for (int32_t y = 0; y < 6; ++y)
                     for (int32_t x = 0; x < width; ++x) frame.at(x, y) = 0;
@@ -371,7 +385,8 @@ void LonePixelAtEveryColumn(BurnPath path) {
 // Many frames in a row, as the program runs them: fresh heat in the kindling row and a few
 // trails each frame, the flags and the generator carried from pass to pass.
 void ManyFramesInARowStayIdentical(BurnPath path) {
-    for (const Shape& s : {Shape{320, 240, 320, 0}, Shape{640, 120, 672, 0}, Shape{52, 40, 52, 4}}) {
+    for (const Shape& s :
+         {Shape{320, 240, 320, 0}, Shape{640, 120, 672, 0}, Shape{52, 40, 52, 4}}) {
         SCOPED_TRACE("width " + std::to_string(s.width));
         ASSERT_EQ(SelectBurnPath(path), 1);
         std::mt19937 gen(31);
@@ -388,8 +403,10 @@ void ManyFramesInARowStayIdentical(BurnPath path) {
                 plain.at(x, s.height - 2) = v;
                 fast.at(x, s.height - 2) = v;
             }
-            const int32_t tx = 5 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.width - 10));
-            const int32_t ty = 3 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.height - 6));
+            const int32_t tx =
+                5 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.width - 10));
+            const int32_t ty =
+                3 + static_cast<int32_t>(gen() % static_cast<uint32_t>(s.height - 6));
             const uint8_t tv = static_cast<uint8_t>(128 + gen() % 128);
             plain.at(tx, ty) = tv;
             fast.at(tx, ty) = tv;
@@ -410,7 +427,8 @@ void ManyFramesInARowStayIdentical(BurnPath path) {
 
             ASSERT_EQ(plainRand, fastRand) << "frame " << frameNo;
             ASSERT_EQ(FirstDifference(plainFlags, fastFlags), -1) << "frame " << frameNo;
-            ASSERT_EQ(FirstDifference(plain.Contents(), fast.Contents()), -1) << "frame " << frameNo;
+            ASSERT_EQ(FirstDifference(plain.Contents(), fast.Contents()), -1)
+                << "frame " << frameNo;
         }
     }
 }
@@ -421,8 +439,9 @@ void ManyFramesInARowStayIdentical(BurnPath path) {
 // padded, misaligned or only just tall enough to be cut. The frames differ with the
 // thread count.
 void BandsGiveThePlainBytes(BurnPath path, int32_t threads) {
-    const std::vector<Shape> shapes = {{640, 480, 640, 0}, {320, 240, 352, 5}, {1600, 1200, 1600, 0},
-                                       {100, 68, 104, 3}, {100, 67, 100, 0}, {800, 600, 800, 0}};
+    const std::vector<Shape> shapes = {{640, 480, 640, 0},    {320, 240, 352, 5},
+                                       {1600, 1200, 1600, 0}, {100, 68, 104, 3},
+                                       {100, 67, 100, 0},     {800, 600, 800, 0}};
     for (Fill fill : {Fill::Sparks, Fill::Random, Fill::Sparse}) {
         for (const Shape& s : shapes) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " fill " +
@@ -431,7 +450,8 @@ void BandsGiveThePlainBytes(BurnPath path, int32_t threads) {
             Frame frame(s.width, s.height, s.pitch, s.offset);
             FillFrame(frame, fill, gen);
             Frame twin = frame;
-            ExpectSameBurn(frame, twin, RandomFlags(gen, false), static_cast<uint32_t>(7 + threads), path);
+            ExpectSameBurn(frame, twin, RandomFlags(gen, false), static_cast<uint32_t>(7 + threads),
+                           path);
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
@@ -468,7 +488,8 @@ BurnOutcome RunPasses(void (*pass)(), const Size& size, DrawnFill fill, uint32_t
         for (int32_t x = 4; x <= size.w - 5; ++x)
             buf.at(x, size.h - 2) = static_cast<uint8_t>(sim::rand() & 255);
     }
-    BurnOutcome out{{}, std::vector<uint8_t>(burnActive, burnActive + BURN_GROUPS), sim::RandomState()};
+    BurnOutcome out{
+        {}, std::vector<uint8_t>(burnActive, burnActive + BURN_GROUPS), sim::RandomState()};
     out.storage = buf.Pixels();
     out.storage.push_back(buf.GuardsIntact() ? 1 : 0);
     return out;
@@ -506,7 +527,8 @@ Scene Shapes(const char* name, std::vector<Shape> (*shapes)(), Fill fill, uint32
 }
 
 Scene Passes(const char* name, DrawnFill fill) {
-    return {name, &ONE_AND_FOUR, [=](BurnPath path, int32_t) { PassesInARowAtTheModelSizes(path, fill); }};
+    return {name, &ONE_AND_FOUR,
+            [=](BurnPath path, int32_t) { PassesInARowAtTheModelSizes(path, fill); }};
 }
 
 const std::vector<Scene>& Scenes() {
@@ -533,7 +555,8 @@ const std::vector<Scene>& Scenes() {
         Shapes("SparseHeatPaddedAtTableWidths", PaddedTableShapes, Fill::Sparse, 11),
         {"EveryFlagAndColdPatternOfOneVector", &ONE_AND_FOUR,
          [](BurnPath path, int32_t) { EveryFlagAndColdPatternOfOneVector(path); }},
-        {"LonePixelAtEveryColumn", &ONE_AND_FOUR, [](BurnPath path, int32_t) { LonePixelAtEveryColumn(path); }},
+        {"LonePixelAtEveryColumn", &ONE_AND_FOUR,
+         [](BurnPath path, int32_t) { LonePixelAtEveryColumn(path); }},
         {"ManyFramesInARowStayIdentical", &ONE_AND_FOUR,
          [](BurnPath path, int32_t) { ManyFramesInARowStayIdentical(path); }},
         {"BandsGiveThePlainBytes", &EVERY_COUNT, BandsGiveThePlainBytes},
@@ -554,8 +577,8 @@ struct Row {
 
 // How GoogleTest shows a row (and ctest names it): "avx2, 4 threads, LonePixelAtEveryColumn".
 void PrintTo(const Row& row, std::ostream* os) {
-    *os << BurnPathName(row.path) << ", " << row.threads << (row.threads == 1 ? " thread, " : " threads, ")
-        << row.scene->name;
+    *os << BurnPathName(row.path) << ", " << row.threads
+        << (row.threads == 1 ? " thread, " : " threads, ") << row.scene->name;
 }
 
 // Path x thread count x scene.
@@ -573,7 +596,8 @@ protected:
         const BurnPath path = GetParam().path;
         if (!BurnPathSupported(path)) {
             GTEST_SKIP() << "the " << BurnPathName(path) << " burn is above what this CPU runs ("
-                         << CpuLevelName(MachineCpuLevel()) << ") or the cap (" << CpuLevelName(CpuCap()) << ")";
+                         << CpuLevelName(MachineCpuLevel()) << ") or the cap ("
+                         << CpuLevelName(CpuCap()) << ")";
         }
         threadsBefore_ = RoundThreads();
         SetRoundThreads(GetParam().threads);
@@ -588,12 +612,15 @@ private:
     int32_t threadsBefore_ = 0;
 };
 
-TEST_P(BurnPathEquality, BurnsThePlainBytes) { GetParam().scene->run(GetParam().path, GetParam().threads); }
+TEST_P(BurnPathEquality, BurnsThePlainBytes) {
+    GetParam().scene->run(GetParam().path, GetParam().threads);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, BurnPathEquality, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(BurnPathName(info.param.path)) + "_threads" +
-                                    std::to_string(info.param.threads) + "_" + info.param.scene->name;
+                                    std::to_string(info.param.threads) + "_" +
+                                    info.param.scene->name;
                          });
 
 // Best picks a path the CPU runs, and a path it cannot run is refused without a change.

@@ -24,8 +24,8 @@ TEST_F(BurnTest, UniformHeatCoolsByTwoInsideTheBurnArea) {
         int h, inside;
     };
     // 33..127 would spark, so the table keeps to values that cannot.
-    const Case cases[] = {{0, 0},    {1, 0},     {2, 0},     {3, 1},    {20, 18},
-                          {32, 30},  {128, 126}, {200, 198}, {255, 253}};
+    const Case cases[] = {{0, 0},   {1, 0},     {2, 0},     {3, 1},    {20, 18},
+                          {32, 30}, {128, 126}, {200, 198}, {255, 253}};
     for (const auto& [h, expected] : cases) {
         SCOPED_TRACE(h);
         ResetProgramState();
@@ -52,11 +52,8 @@ TEST_F(BurnTest, SinglePixelRisesAndSpreadsWithinGroups) {
         std::vector<int32_t> row2;  // columns of row 2 that become 62; all else 0
     };
     const Case cases[] = {
-        {13, 0, 0, {12, 13, 14}},
-        {12, 0, 0, {12, 13}},
-        {12, 1, 0, {11, 12, 13}},
-        {15, 0, 0, {14, 15}},
-        {15, 0, 1, {14, 15, 16}},
+        {13, 0, 0, {12, 13, 14}}, {12, 0, 0, {12, 13}},     {12, 1, 0, {11, 12, 13}},
+        {15, 0, 0, {14, 15}},     {15, 0, 1, {14, 15, 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -121,8 +118,8 @@ TEST_F(BurnTest, DrawsOneNumberPerSparkRow) {
         int32_t w, h;
         bool randomContent;
     };
-    const Case cases[] = {{12, 6, false}, {16, 7, true}, {40, 20, false}, {40, 20, true},
-                          {320, 240, true}, {640, 480, false}};
+    const Case cases[] = {{12, 6, false}, {16, 7, true},    {40, 20, false},
+                          {40, 20, true}, {320, 240, true}, {640, 480, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         ResetProgramState();
@@ -166,7 +163,8 @@ TEST_F(BurnTest, FirstRowUsesFlagsOfThePreviousPass) {
 }
 
 TEST_F(BurnTest, BordersAndKindlingRowAreNeverWritten) {
-    for (const Resolution& r : {resolutionTable[0], Resolution{"", 24, 9}, Resolution{"", 64, 33}}) {
+    for (const Resolution& r :
+         {resolutionTable[0], Resolution{"", 24, 9}, Resolution{"", 64, 33}}) {
         SCOPED_TRACE(r.width);
         ResetProgramState();
         sim::srand(1234);

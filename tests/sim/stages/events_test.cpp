@@ -85,8 +85,8 @@ TEST_F(EventsTest, ExplosionCentre) {
         int32_t cx, cy;
     };
     const Case cases[] = {
-        {2, 479, 41, 5, 476},     {0, 200, 43, 202, 175},    {300, 0, 43, 202, 175},
-        {320, 240, 41, 320, 240}, {5000, -7, 41, 634, 3},    {-3, 1000, 41, 5, 476},
+        {2, 479, 41, 5, 476},     {0, 200, 43, 202, 175}, {300, 0, 43, 202, 175},
+        {320, 240, 41, 320, 240}, {5000, -7, 41, 634, 3}, {-3, 1000, 41, 5, 476},
         {634, 476, 41, 634, 476},
     };
     std::vector<double> firstVx;  // the speeds of a burst from a given point do not depend on it
@@ -196,7 +196,8 @@ TEST_F(EventsTest, RequestsOfOneFrameRunInOrder) {
     kickRequested = freezeRequested = explodeRequested = cometRequested = emitterRequested = 1;
     gravityY = 0.1;
     ApplyParticleEvents();
-    EXPECT_EQ(kickRequested + freezeRequested + explodeRequested + cometRequested + emitterRequested, 0);
+    EXPECT_EQ(
+        kickRequested + freezeRequested + explodeRequested + cometRequested + emitterRequested, 0);
     // The comet came last of the four: one body; the emitter then took record 9 back.
     for (int j = 1; j < 9; ++j) {
         EXPECT_EQ(particles[j].x, particles[0].x);
@@ -280,8 +281,8 @@ TEST_F(EventsTest, ScatterPlacesEveryRecord) {
         int32_t width, height;
         int32_t firstX, firstY;
     };
-    const Case cases[] = {{320, 240, 149, 213},  {640, 480, 29, 207},    {800, 600, 479, 159},
-                          {1024, 768, 491, 117}, {1152, 864, 737, 291},  {1280, 1024, 1239, 843},
+    const Case cases[] = {{320, 240, 149, 213},  {640, 480, 29, 207},   {800, 600, 479, 159},
+                          {1024, 768, 491, 117}, {1152, 864, 737, 291}, {1280, 1024, 1239, 843},
                           {1600, 1200, 1229, 63}};
     static_assert(std::size(cases) == RESOLUTION_COUNT);
     for (int32_t i = 0; i < RESOLUTION_COUNT; ++i) {

@@ -33,11 +33,11 @@ protected:
 
 CpuLevel LevelOf(BurnPath path) {
     switch (path) {
-        case BurnPath::Scalar: return CpuLevel::Scalar;
-        case BurnPath::Sse2: return CpuLevel::Sse2;
-        case BurnPath::Avx2: return CpuLevel::Avx2;
-        case BurnPath::Avx512: return CpuLevel::Avx512;
-        case BurnPath::Best: break;
+    case BurnPath::Scalar: return CpuLevel::Scalar;
+    case BurnPath::Sse2: return CpuLevel::Sse2;
+    case BurnPath::Avx2: return CpuLevel::Avx2;
+    case BurnPath::Avx512: return CpuLevel::Avx512;
+    case BurnPath::Best: break;
     }
     return CpuLevel::Best;
 }
@@ -61,7 +61,8 @@ TEST_F(KernelChoice, EachStageChoosesTheBestPathTheCpuAndTheCapAllow) {
     SelectBurnPath(BurnPath::Scalar);
     SelectTrigBatchPath(TrigBatchPath::Scalar);
     for (const CapCase& c : kCases) {
-        SCOPED_TRACE(std::string("cap ") + CpuLevelName(c.cap) + " on a CPU of " + CpuLevelName(machine));
+        SCOPED_TRACE(std::string("cap ") + CpuLevelName(c.cap) + " on a CPU of " +
+                     CpuLevelName(machine));
         const CpuLevel cap = SetCpuCap(c.cap);
         EXPECT_EQ(cap, c.cap == CpuLevel::Best ? CpuLevel::Best : std::min(c.cap, machine));
 
@@ -73,12 +74,14 @@ TEST_F(KernelChoice, EachStageChoosesTheBestPathTheCpuAndTheCapAllow) {
 
         // AVX-512 F is all the trig batches need: with the cap lifted a CPU that has it
         // but not the rest of the avx512 level still uses them.
-        const bool trigWide = c.wide && CpuHasAvx512F() && (c.cap == CpuLevel::Best || machine == CpuLevel::Avx512);
+        const bool trigWide =
+            c.wide && CpuHasAvx512F() && (c.cap == CpuLevel::Best || machine == CpuLevel::Avx512);
         EXPECT_STREQ(TrigBatchPathName(CurrentTrigBatchPath()), trigWide ? "avx512" : "scalar");
         EXPECT_EQ(TrigBatchPathSupported(TrigBatchPath::Avx512), trigWide);
 #ifndef _WIN32
         const bool rowsWide = c.wide && machine == CpuLevel::Avx512;
-        EXPECT_STREQ(portable::PaletteRowPathName(portable::CurrentPaletteRowPath()), rowsWide ? "avx512" : "plain");
+        EXPECT_STREQ(portable::PaletteRowPathName(portable::CurrentPaletteRowPath()),
+                     rowsWide ? "avx512" : "plain");
         EXPECT_EQ(portable::PaletteRowPathSupported(portable::PaletteRowPath::Avx512), rowsWide);
 #endif
     }
@@ -132,7 +135,8 @@ TEST_F(KernelChoice, ThreadsChoosingAtOnceGetWhatALoneCallerGets) {
 }
 
 TEST(CpuLevelNames, ReadExactlyTheFiveNames) {
-    for (CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512, CpuLevel::Best}) {
+    for (CpuLevel level :
+         {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512, CpuLevel::Best}) {
         CpuLevel read = CpuLevel::Scalar;
         EXPECT_TRUE(ParseCpuLevel(CpuLevelName(level), &read)) << CpuLevelName(level);
         EXPECT_EQ(read, level);

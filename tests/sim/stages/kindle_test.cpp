@@ -14,7 +14,8 @@ class KindleTest : public StageTest {};
 // True when every column 5 .. width-5 of `after` lies within a step of +-32 of what the
 // walk builds on there: the column's own value before the frame where that was not 0,
 // otherwise the new value of the column to its left. Column 4 builds on a draw of its own.
-bool StepsStayWithinTheirBounds(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+bool StepsStayWithinTheirBounds(const std::vector<uint8_t>& before,
+                                const std::vector<uint8_t>& after) {
     for (std::size_t x = 5; x + 4 < after.size(); ++x) {
         const int base = before[x] != 0 ? before[x] : after[x - 1];
         const int v = after[x];
@@ -36,15 +37,16 @@ TEST_F(KindleTest, RandomWalkFollowsTheRowAndDrawsWidthMinusSeven) {
         int32_t w, h;
         int zeroEvery;  // initial row: every n-th pixel 0, the rest random; 1 = all zero
     };
-    const Case cases[] = {{16, 6, 1}, {40, 10, 1}, {40, 10, 3}, {320, 240, 1}, {640, 480, 7},
-                          {1600, 1200, 2}};
+    const Case cases[] = {{16, 6, 1},    {40, 10, 1},   {40, 10, 3},
+                          {320, 240, 1}, {640, 480, 7}, {1600, 1200, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " zero every " << c.zeroEvery);
         ResetProgramState();
         TestBuffer buf(c.w, c.h, c.w + 4);
         sim::srand(static_cast<uint32_t>(c.w + c.zeroEvery));
         for (int32_t x = 0; x < c.w; ++x)
-            buf.at(x, c.h - 2) = x % c.zeroEvery == 0 ? 0 : static_cast<uint8_t>(1 + sim::rand() % 255);
+            buf.at(x, c.h - 2) =
+                x % c.zeroEvery == 0 ? 0 : static_cast<uint8_t>(1 + sim::rand() % 255);
         buf.Install();
         for (int frame = 0; frame < 3; ++frame) {
             const uint32_t seed = sim::RandomState();
@@ -70,13 +72,16 @@ TEST_F(KindleTest, RandomWalkFollowsTheRowAndDrawsWidthMinusSeven) {
 // clamped into 0 .. 255.
 TEST_F(KindleTest, RandomWalkWorkedByHand) {
     constexpr int32_t W = 16, H = 8;
-    const std::vector<uint8_t> start = {77, 77, 77, 77, 0, 240, 0, 30, 20, 0, 0, 200, 77, 77, 77, 77};
+    const std::vector<uint8_t> start = {77, 77, 77, 77,  0,  240, 0,  30,
+                                        20, 0,  0,  200, 77, 77,  77, 77};
     // 213 - 23; 240 + 32 clamped; 255 + 4 clamped; 30 + 17; 20 - 32 clamped; 0 + 18 from
     // the left; 18 + 19; 200 + 32.
-    const std::vector<uint8_t> first = {77, 77, 77, 77, 190, 255, 255, 47, 0, 18, 37, 232, 77, 77, 77, 77};
+    const std::vector<uint8_t> first = {77, 77, 77, 77,  190, 255, 255, 47,
+                                        0,  18, 37, 232, 77,  77,  77,  77};
     // 190 - 19; 255 + 26 clamped; 255 + 12 clamped; 47 + 11; 0: 58 + 12 from the left;
     // 18 + 6; 37 - 19; 232 + 4.
-    const std::vector<uint8_t> second = {77, 77, 77, 77, 171, 255, 255, 58, 70, 24, 18, 236, 77, 77, 77, 77};
+    const std::vector<uint8_t> second = {77, 77, 77, 77,  171, 255, 255, 58,
+                                         70, 24, 18, 236, 77,  77,  77,  77};
     TestBuffer buf(W, H);
     for (int32_t x = 0; x < W; ++x) buf.at(x, H - 2) = start[x];
     buf.Install();

@@ -32,8 +32,18 @@ TEST_F(ParticlesTest, LeaderGroupsAndTargets) {
         {1, 0, 0, 1, {NONE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {1, 0, 1, 0, {POINTER, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {0, 1, 0, 1, {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE}},
-        {0, 1, 1, 0, {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER}},
-        {0, 0, 1, 1, {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER}},
+        {0,
+         1,
+         1,
+         0,
+         {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER,
+          POINTER}},
+        {0,
+         0,
+         1,
+         1,
+         {POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER, POINTER,
+          POINTER}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "follow " << c.follow << " multiple " << c.multiple
@@ -126,9 +136,11 @@ TEST_F(ParticlesTest, SteeringTurnsFivePercentAndWraps) {
     const Case cases[] = {
         // speed 1.5 heading 3.0, bearing -3.0: the error -6.0 wraps to 0.28318; heading
         // 3.0 + 0.0141590 = 3.014159; 1.5 cos, 1.5 sin of it.
-        {"wrap", 1.5 * c3, 1.5 * s3, 10 * c3, -10 * s3, 3.0, -1.4878369712823705, 0.1906335408192972},
+        {"wrap", 1.5 * c3, 1.5 * s3, 10 * c3, -10 * s3, 3.0, -1.4878369712823705,
+         0.1906335408192972},
         // the mirror: heading -3.0, bearing 3.0, error 6.0 wraps to -0.28318; -3.014159.
-        {"wrap back", 1.5 * c3, -1.5 * s3, 10 * c3, 10 * s3, 3.0, -1.4878369712823705, -0.1906335408192972},
+        {"wrap back", 1.5 * c3, -1.5 * s3, 10 * c3, 10 * s3, 3.0, -1.4878369712823705,
+         -0.1906335408192972},
         // frozen: speed 2.0 and the idle angle 3.0 as heading; bearing 0 (straight right),
         // error -3.0 (no wrap); heading 3.0 - 0.15 = 2.85.
         {"frozen", 0, 0, 50, 0, 3.0, -1.9155744751061807, 0.5749560246850888},

@@ -86,13 +86,14 @@ TEST_F(ParticleThreadsTest, AnyThreadCountGivesThePlainOrdersBytes) {
         {MAX_PARTICLES, 1, 0, 1, 1, -0.1, 0.0},
         {MAX_PARTICLES, 0, 0, 1, 0, 0.0, 0.0},  // everyone to the pointer
         {3000, 1, 1, 1, 1, 0.1, 0.0},
-        {1500, 0, 1, 0, 1, 0.0, -0.1},          // nobody steers: gravity only
-        {700, 1, 1, 0, 1, 0.0, 0.1},            // too few for the workers
+        {1500, 0, 1, 0, 1, 0.0, -0.1},  // nobody steers: gravity only
+        {700, 1, 1, 0, 1, 0.0, 0.1},    // too few for the workers
     };
     constexpr int32_t kFrames = 40;
     for (const Setting& s : settings) {
-        SCOPED_TRACE("count " + std::to_string(s.count) + " follow " + std::to_string(s.follow) + " multiple " +
-                     std::to_string(s.multiple) + " button " + std::to_string(s.button));
+        SCOPED_TRACE("count " + std::to_string(s.count) + " follow " + std::to_string(s.follow) +
+                     " multiple " + std::to_string(s.multiple) + " button " +
+                     std::to_string(s.button));
         const RunResult plain = RunFrames(s, 0, kFrames);
         for (int32_t threads : {1, 2, 3, 8}) {
             SCOPED_TRACE("threads " + std::to_string(threads));
@@ -100,7 +101,8 @@ TEST_F(ParticleThreadsTest, AnyThreadCountGivesThePlainOrdersBytes) {
             EXPECT_EQ(RoundThreads(), threads);
             for (int32_t f = 0; f < kFrames; ++f) {
                 ASSERT_EQ(shared.draws[f], plain.draws[f]) << "frame " << f;
-                ASSERT_TRUE(shared.records[f] == plain.records[f]) << "particle records differ in frame " << f;
+                ASSERT_TRUE(shared.records[f] == plain.records[f])
+                    << "particle records differ in frame " << f;
                 ASSERT_TRUE(shared.pixels[f] == plain.pixels[f]) << "pixels differ in frame " << f;
             }
         }
@@ -127,49 +129,49 @@ TEST_F(ParticleThreadsTest, ThreadCountIsClampedAndChangeable) {
 TEST_F(ParticleThreadsTest, JobHalvesMeetInOrder) {
     constexpr int32_t kFirst = 37, kSecond = 11;
     static std::atomic<int32_t> firstRuns[kFirst], secondRuns[kSecond];
-    static std::atomic<int32_t> firstDone, meetings, lateMeetings, earlySeconds, badThreads, threadCount;
+    static std::atomic<int32_t> firstDone, meetings, lateMeetings, earlySeconds, badThreads,
+        threadCount;
     static std::atomic<int32_t> badContexts;
     static int32_t roundContext;
     for (int32_t threads : {1, 3, 4})
-    for (bool owned : {false, true}) {
-        SCOPED_TRACE("threads " + std::to_string(threads) + (owned ? " owned" : " shared"));
-        SetRoundThreads(threads);
-        threadCount = threads;
-        lateMeetings = earlySeconds = badThreads = badContexts = 0;
-        for (auto& r : firstRuns) r = 0;
-        for (auto& r : secondRuns) r = 0;
-        const RoundJob job{
-            [](void* context, int32_t item, int32_t thread) {
-                if (context != &roundContext) ++badContexts;
-                if (thread < 0 || thread >= threadCount) ++badThreads;
-                ++firstRuns[item];
-                ++firstDone;
-            },
-            [](void* context, int32_t) {
-                if (context != &roundContext) ++badContexts;
-                if (firstDone != kFirst) ++lateMeetings;
-                ++meetings;
-            },
-            [](void* context, int32_t item, int32_t thread) {
-                if (context != &roundContext) ++badContexts;
-                if (thread < 0 || thread >= threadCount) ++badThreads;
-                if (meetings != 1) ++earlySeconds;
-                ++secondRuns[item];
-            },
-            owned, &roundContext};
-        constexpr int32_t kRounds = 200;
-        for (int32_t round = 0; round < kRounds; ++round) {
-            firstDone = meetings = 0;
-            RunRound(job, kFirst, kSecond, threads);
-            ASSERT_EQ(meetings, 1);
+        for (bool owned : {false, true}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + (owned ? " owned" : " shared"));
+            SetRoundThreads(threads);
+            threadCount = threads;
+            lateMeetings = earlySeconds = badThreads = badContexts = 0;
+            for (auto& r : firstRuns) r = 0;
+            for (auto& r : secondRuns) r = 0;
+            const RoundJob job{[](void* context, int32_t item, int32_t thread) {
+                                   if (context != &roundContext) ++badContexts;
+                                   if (thread < 0 || thread >= threadCount) ++badThreads;
+                                   ++firstRuns[item];
+                                   ++firstDone;
+                               },
+                               [](void* context, int32_t) {
+                                   if (context != &roundContext) ++badContexts;
+                                   if (firstDone != kFirst) ++lateMeetings;
+                                   ++meetings;
+                               },
+                               [](void* context, int32_t item, int32_t thread) {
+                                   if (context != &roundContext) ++badContexts;
+                                   if (thread < 0 || thread >= threadCount) ++badThreads;
+                                   if (meetings != 1) ++earlySeconds;
+                                   ++secondRuns[item];
+                               },
+                               owned, &roundContext};
+            constexpr int32_t kRounds = 200;
+            for (int32_t round = 0; round < kRounds; ++round) {
+                firstDone = meetings = 0;
+                RunRound(job, kFirst, kSecond, threads);
+                ASSERT_EQ(meetings, 1);
+            }
+            EXPECT_EQ(lateMeetings, 0);
+            EXPECT_EQ(earlySeconds, 0);
+            EXPECT_EQ(badThreads, 0);
+            EXPECT_EQ(badContexts, 0);
+            for (const auto& r : firstRuns) EXPECT_EQ(r, kRounds);
+            for (const auto& r : secondRuns) EXPECT_EQ(r, kRounds);
         }
-        EXPECT_EQ(lateMeetings, 0);
-        EXPECT_EQ(earlySeconds, 0);
-        EXPECT_EQ(badThreads, 0);
-        EXPECT_EQ(badContexts, 0);
-        for (const auto& r : firstRuns) EXPECT_EQ(r, kRounds);
-        for (const auto& r : secondRuns) EXPECT_EQ(r, kRounds);
-    }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void CountItem(void* context, int32_t item, int32_t /*thread*/) {
 // Runs `frames` frames of `roundsPerFrame` back-to-back rounds, FRAME_GAP apart, checking
 // that each round ran every item once; returns how many spins timed out in the last
 // `measured` frames, and whether the workers were set to spin at the end.
-RoundPoolCounts RunFrames(int32_t frames, int32_t roundsPerFrame, int32_t measured, uint64_t* timedOut) {
+RoundPoolCounts RunFrames(int32_t frames, int32_t roundsPerFrame, int32_t measured,
+                          uint64_t* timedOut) {
     uint64_t before = 0;
     for (int32_t f = 0; f < frames; ++f) {
         if (f == frames - measured) {
@@ -40,7 +41,8 @@ RoundPoolCounts RunFrames(int32_t frames, int32_t roundsPerFrame, int32_t measur
         for (int32_t r = 0; r < roundsPerFrame; ++r) {
             Tally tally{};
             RunRound({CountItem, nullptr, nullptr, false, &tally}, ITEMS, 0, 4);
-            for (int32_t i = 0; i < ITEMS; ++i) EXPECT_EQ(tally.runs[i].load(), 1) << "frame " << f << " item " << i;
+            for (int32_t i = 0; i < ITEMS; ++i)
+                EXPECT_EQ(tally.runs[i].load(), 1) << "frame " << f << " item " << i;
         }
         std::this_thread::sleep_for(FRAME_GAP);
     }
@@ -70,10 +72,8 @@ TEST(RoundPoolSleep, WorkersSpinOnlyWhileRoundsFollowClosely) {
         EXPECT_EQ(counts.spinning, c.spinning);
         // Asleep, no worker spins until its time runs out; spinning, the last round of
         // each frame leaves them spinning into the gap.
-        if (c.spinning)
-            EXPECT_GT(timedOut, 0u);
-        else
-            EXPECT_EQ(timedOut, 0u);
+        if (c.spinning) EXPECT_GT(timedOut, 0u);
+        else EXPECT_EQ(timedOut, 0u);
     }
 }
 

@@ -85,7 +85,9 @@ public:
 
 private:
 #if defined(_WIN32)
-    static bool Apply(DWORD_PTR mask) { return SetProcessAffinityMask(GetCurrentProcess(), mask) != 0; }
+    static bool Apply(DWORD_PTR mask) {
+        return SetProcessAffinityMask(GetCurrentProcess(), mask) != 0;
+    }
     DWORD_PTR mask_ = 0;
 #else
     // The calling thread first, so that a thread it starts meanwhile inherits the new set;
@@ -154,7 +156,8 @@ void First(void* context, int32_t item, int32_t thread) {
 void Meet(void* context, int32_t threads) {
     CheckContext(context);
     if (threads != tally.threads.load(std::memory_order_relaxed)) ++tally.badThread;
-    if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed)) ++tally.earlyMeet;
+    if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed))
+        ++tally.earlyMeet;
     if (tally.secondsStarted.load() != 0) ++tally.earlySecond;
     ++tally.meetings;
 }
@@ -163,8 +166,10 @@ void Second(void* context, int32_t item, int32_t thread) {
     CheckContext(context);
     CheckThread(thread);
     ++tally.secondsStarted;
-    if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed)) ++tally.earlySecond;
-    if (tally.hasMeet.load(std::memory_order_relaxed) && tally.meetings.load() != 1) ++tally.earlySecond;
+    if (tally.firstDone.load() != tally.firstItems.load(std::memory_order_relaxed))
+        ++tally.earlySecond;
+    if (tally.hasMeet.load(std::memory_order_relaxed) && tally.meetings.load() != 1)
+        ++tally.earlySecond;
     if (item < 0 || item >= tally.secondItems.load(std::memory_order_relaxed)) {
         ++tally.badItem;
         return;
@@ -179,21 +184,27 @@ std::string CheckAndClearRound() {
     const int32_t firstItems = tally.firstItems.load(), secondItems = tally.secondItems.load();
     for (int32_t i = 0; i < MAX_ROUND_ITEMS; ++i) {
         const int32_t ran = tally.firstRuns[i].exchange(0), want = i < firstItems ? 1 : 0;
-        if (ran != want) wrong += " first item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
+        if (ran != want)
+            wrong += " first item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
     }
     for (int32_t i = 0; i < MAX_ROUND_ITEMS; ++i) {
         const int32_t ran = tally.secondRuns[i].exchange(0), want = i < secondItems ? 1 : 0;
-        if (ran != want) wrong += " second item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
+        if (ran != want)
+            wrong +=
+                " second item " + std::to_string(i) + " ran " + std::to_string(ran) + " times;";
     }
-    const int32_t meetings = tally.meetings.exchange(0), wantMeetings = tally.hasMeet.load() ? 1 : 0;
+    const int32_t meetings = tally.meetings.exchange(0),
+                  wantMeetings = tally.hasMeet.load() ? 1 : 0;
     if (meetings != wantMeetings) wrong += " met " + std::to_string(meetings) + " times;";
     tally.firstDone = 0;
     tally.secondsStarted = 0;
     if (tally.badThread.exchange(0) != 0) wrong += " an item ran on a thread outside the round;";
     if (tally.badItem.exchange(0) != 0) wrong += " an item outside the round ran;";
     if (tally.badContext.exchange(0) != 0) wrong += " an item or the meeting got another context;";
-    if (tally.earlyMeet.exchange(0) != 0) wrong += " the meeting came before every first-half item was done;";
-    if (tally.earlySecond.exchange(0) != 0) wrong += " a second-half item started before the meeting;";
+    if (tally.earlyMeet.exchange(0) != 0)
+        wrong += " the meeting came before every first-half item was done;";
+    if (tally.earlySecond.exchange(0) != 0)
+        wrong += " a second-half item started before the meeting;";
     return wrong;
 }
 
@@ -238,10 +249,12 @@ private:
     void Watch() {
         std::unique_lock<std::mutex> hold(mutex_);
         while (!wake_.wait_for(hold, std::chrono::milliseconds(50), [this] { return stop_; })) {
-            const Clock::duration quiet(Clock::now().time_since_epoch().count() - at_.load(std::memory_order_relaxed));
+            const Clock::duration quiet(Clock::now().time_since_epoch().count() -
+                                        at_.load(std::memory_order_relaxed));
             if (quiet < limit_) continue;
             ADD_FAILURE() << "round " << round_.load() + 1 << " has not ended after "
-                          << std::chrono::duration_cast<std::chrono::seconds>(quiet).count() << " s";
+                          << std::chrono::duration_cast<std::chrono::seconds>(quiet).count()
+                          << " s";
             std::fflush(stdout);
             std::fflush(stderr);
             std::_Exit(1);
@@ -285,7 +298,8 @@ constexpr int32_t kShapeCount = static_cast<int32_t>(sizeof kShapes / sizeof kSh
 TEST(RoundPoolStress, EightThreadsOnTwoCoresRunEveryRoundExactlyOnce) {
     ProcessPin pin;
     const std::vector<int32_t> cpus = pin.Allowed();
-    if (cpus.size() < 2) GTEST_SKIP() << "needs two cores to pin the process to; it may run on " << cpus.size();
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "needs two cores to pin the process to; it may run on " << cpus.size();
     PoolSetting restore;
     ASSERT_TRUE(pin.Pin({cpus[0], cpus[1]})) << "could not pin the process to two cores";
     SetRoundThreads(8);
@@ -300,23 +314,26 @@ TEST(RoundPoolStress, EightThreadsOnTwoCoresRunEveryRoundExactlyOnce) {
         // Item counts over 1 .. MAX_ROUND_ITEMS, the largest every so often; mostly all
         // eight threads, some rounds fewer.
         const int32_t firstItems =
-            round % 17 == 0 ? MAX_ROUND_ITEMS : 1 + (round * 29 + round / kShapeCount * 7) % MAX_ROUND_ITEMS;
-        const int32_t secondItems = !shape.second ? 0 : round % 13 == 0 ? MAX_ROUND_ITEMS
-                                                                         : 1 + (round * 13) % MAX_ROUND_ITEMS;
+            round % 17 == 0 ? MAX_ROUND_ITEMS
+                            : 1 + (round * 29 + round / kShapeCount * 7) % MAX_ROUND_ITEMS;
+        const int32_t secondItems = !shape.second     ? 0
+                                    : round % 13 == 0 ? MAX_ROUND_ITEMS
+                                                      : 1 + (round * 13) % MAX_ROUND_ITEMS;
         const int32_t threads = round % 5 == 4 ? 2 + round % 6 : 8;
         tally.threads = threads;
         tally.firstItems = firstItems;
         tally.secondItems = secondItems;
         tally.hasMeet = shape.meet;
-        const RoundJob job{First, shape.meet ? Meet : nullptr, shape.second ? Second : nullptr, shape.owned, &tally};
+        const RoundJob job{First, shape.meet ? Meet : nullptr, shape.second ? Second : nullptr,
+                           shape.owned, &tally};
         RunRound(job, firstItems, secondItems, threads);
         watchdog.Progress(round);
         const std::string wrong = CheckAndClearRound();
         if (!wrong.empty()) {
             ++failures;
             ADD_FAILURE() << "round " << round << " (" << (shape.owned ? "owned" : "shared") << ", "
-                          << (shape.meet ? "meeting" : "no meeting") << ", " << firstItems << " + " << secondItems
-                          << " items, " << threads << " threads):" << wrong;
+                          << (shape.meet ? "meeting" : "no meeting") << ", " << firstItems << " + "
+                          << secondItems << " items, " << threads << " threads):" << wrong;
         }
     }
     EXPECT_EQ(failures, 0);
@@ -331,7 +348,8 @@ TEST(RoundPoolDefaults, ThreadCountFollowsTheProcessAffinity) {
     for (size_t count : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
         if (count > cpus.size()) break;
         SCOPED_TRACE("cpus " + std::to_string(count));
-        ASSERT_TRUE(pin.Pin(std::vector<int32_t>(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(count))));
+        ASSERT_TRUE(pin.Pin(
+            std::vector<int32_t>(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(count))));
         EXPECT_EQ(DefaultRoundThreads(), count < 4 ? static_cast<int32_t>(count) : 4);
     }
 }

@@ -81,7 +81,9 @@ TEST_F(TrailTest, CentreAndSidePixelsInBothDirections) {
             }
             for (int32_t y = 0; y < 40; ++y) {
                 for (int32_t x = 0; x < 40; ++x) {
-                    const uint8_t expected = centres.count({x, y}) ? CENTRE : sides.count({x, y}) ? SIDE : 0;
+                    const uint8_t expected = centres.count({x, y}) ? CENTRE
+                                             : sides.count({x, y}) ? SIDE
+                                                                   : 0;
                     ASSERT_EQ(buf.at(x, y), expected) << x << "," << y;
                 }
             }
@@ -96,12 +98,13 @@ TEST_F(TrailTest, NothingIsDrawnFromOutsideTheInnerBox) {
     // 40 x 40: the box is x in [5, 35), y in [3, 37).
     const Pixel inside = {20, 20};
     const std::vector<std::pair<double, double>> starts = {
-        {4.99, 20}, {4.0, 20}, {20, 2.9}, {35.0, 20}, {20, 37.0}, {-0.5, 20},
+        {4.99, 20}, {4.0, 20}, {20, 2.9}, {35.0, 20}, {20, 37.0},  {-0.5, 20},
         {NaN, 20},  {20, NaN}, {INF, 20}, {-INF, 20}, {1e300, 20}, {20, -1e300},
     };
     for (const auto& start : starts) {
         for (bool asEnd : {false, true}) {
-            SCOPED_TRACE(testing::Message() << start.first << "," << start.second << (asEnd ? " as end" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << start.first << "," << start.second << (asEnd ? " as end" : ""));
             TestBuffer buf(40, 40);
             buf.Install();
             if (asEnd) {
@@ -159,7 +162,9 @@ void PlainTrail(TestBuffer& buf, const TrailLine& line, uint8_t centre, uint8_t 
 TEST_F(TrailTest, RandomLinesMatchThePlainStepping) {
     constexpr int32_t W = 203, H = 157;
     std::mt19937 rng(77);
-    const auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    const auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
     TestBuffer drawn(W, H, W + 5), plain(W, H, W + 5);
     drawn.Install();
     for (int32_t k = 0; k < 3000; ++k) {
@@ -170,7 +175,8 @@ TEST_F(TrailTest, RandomLinesMatchThePlainStepping) {
         const uint8_t centre = static_cast<uint8_t>(pick(128, 255));
         edgeShade[centre] = static_cast<uint8_t>(centre / 3);
         const TrailLine line{px, py, cx, cy, centre};
-        SCOPED_TRACE(testing::Message() << "line " << k << ": " << px << "," << py << " -> " << cx << "," << cy);
+        SCOPED_TRACE(testing::Message()
+                     << "line " << k << ": " << px << "," << py << " -> " << cx << "," << cy);
         int32_t first = 0, last = H;
         if (k % 3 == 0) {
             DrawTrail(lockInfo, px + 0.5, py + 0.25, cx + 0.75, cy, centre);

@@ -13,7 +13,9 @@ namespace {
 
 // Little-endian fields of the .ico file.
 uint32_t Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Dword(const std::vector<uint8_t>& b, size_t at) { return Word(b, at) | (Word(b, at + 2) << 16); }
+uint32_t Dword(const std::vector<uint8_t>& b, size_t at) {
+    return Word(b, at) | (Word(b, at + 2) << 16);
+}
 
 TEST(ThemeIcon, ComesInTheSizesTheThemeInstalls) {
     const std::vector<int> sizes(std::begin(THEME_ICON_SIZES), std::end(THEME_ICON_SIZES));
@@ -33,7 +35,8 @@ TEST(ThemeIcon, IsTheSameFlameAtEverySizeWithCleanEdges) {
             for (int x = 0; x < size; ++x) {
                 const uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
                 if (p[3] == 0) {
-                    EXPECT_EQ(p[0] | p[1] | p[2], 0) << size << " px: a clear pixel with a colour at " << x << "," << y;
+                    EXPECT_EQ(p[0] | p[1] | p[2], 0)
+                        << size << " px: a clear pixel with a colour at " << x << "," << y;
                     continue;
                 }
                 EXPECT_EQ(p[3], 255) << size << " px at " << x << "," << y;
@@ -48,7 +51,8 @@ TEST(ThemeIcon, IsTheSameFlameAtEverySizeWithCleanEdges) {
         EXPECT_GT(share, 0.2) << size;
         EXPECT_LT(share, 0.6) << size;
         EXPECT_NEAR(share, largestShare, 0.06) << size << " px against 256 px";
-        EXPECT_LE(std::abs(left - (size - 1 - right)), size / 8 + 1) << size << " px: lit from " << left << " to " << right;
+        EXPECT_LE(std::abs(left - (size - 1 - right)), size / 8 + 1)
+            << size << " px: lit from " << left << " to " << right;
     }
 }
 

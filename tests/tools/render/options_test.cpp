@@ -20,10 +20,44 @@ bool Parse(std::vector<std::string> args, RenderOptions& options, std::string& e
 TEST(RenderOptions, ReadsEveryOption) {
     RenderOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--seed", "4294967295", "--start-time", "-5", "--seconds-per-frame", "0.5", "--frames", "7",
-                       "--resolution", "6", "--particles", "10000", "--scheme", "2", "--perlin", "1", "--gravity", "0",
-                       "--follow", "0", "--multi", "0", "--random-events", "0", "--raw", "a.raw", "--png", "a.png",
-                       "--gif", "a.gif", "--every", "3", "--cpu", "avx2", "--threads", "3", "--hash", "--stats",
+    ASSERT_TRUE(Parse({"--seed",
+                       "4294967295",
+                       "--start-time",
+                       "-5",
+                       "--seconds-per-frame",
+                       "0.5",
+                       "--frames",
+                       "7",
+                       "--resolution",
+                       "6",
+                       "--particles",
+                       "10000",
+                       "--scheme",
+                       "2",
+                       "--perlin",
+                       "1",
+                       "--gravity",
+                       "0",
+                       "--follow",
+                       "0",
+                       "--multi",
+                       "0",
+                       "--random-events",
+                       "0",
+                       "--raw",
+                       "a.raw",
+                       "--png",
+                       "a.png",
+                       "--gif",
+                       "a.gif",
+                       "--every",
+                       "3",
+                       "--cpu",
+                       "avx2",
+                       "--threads",
+                       "3",
+                       "--hash",
+                       "--stats",
                        "--quiet"},
                       o, error))
         << error;
@@ -64,7 +98,8 @@ TEST(RenderOptions, ThreadsTakeOneUpToTheRoundPoolsMost) {
 }
 
 TEST(RenderOptions, CpuTakesEveryLevelName) {
-    for (CpuLevel level : {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512, CpuLevel::Best}) {
+    for (CpuLevel level :
+         {CpuLevel::Scalar, CpuLevel::Sse2, CpuLevel::Avx2, CpuLevel::Avx512, CpuLevel::Best}) {
         RenderOptions o;
         std::string error;
         ASSERT_TRUE(Parse({"--cpu", CpuLevelName(level)}, o, error)) << error;
@@ -98,20 +133,32 @@ TEST(RenderOptions, DefaultsAreTheProgramsOwn) {
 
 TEST(RenderOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},                    // no value
-        {"--frames", "-1"},              {"--frames", "12x"},
-        {"--resolution", "7"},           {"--scheme", "3"},
-        {"--particles", "10001"},        {"--seed", "4294967296"},
-        {"--perlin", "2"},               {"--gravity", "yes"},
-        {"--seconds-per-frame", "nan"},  {"--seconds-per-frame", "-1"},
-        {"--every", "0"},                {"--colour", "1"},
-        {"stray"},                       {"--input", "5:jump"},
+        {"--frames"},  // no value
+        {"--frames", "-1"},
+        {"--frames", "12x"},
+        {"--resolution", "7"},
+        {"--scheme", "3"},
+        {"--particles", "10001"},
+        {"--seed", "4294967296"},
+        {"--perlin", "2"},
+        {"--gravity", "yes"},
+        {"--seconds-per-frame", "nan"},
+        {"--seconds-per-frame", "-1"},
+        {"--every", "0"},
+        {"--colour", "1"},
+        {"stray"},
+        {"--input", "5:jump"},
         {"--start-time", "99999999999"},
-        {"--cpu"},                       {"--cpu", "avx"},
-        {"--cpu", "AVX2"},               {"--cpu", ""},
-        {"--threads"},                   {"--threads", "0"},
-        {"--threads", "17"},             {"--threads", "-1"},
-        {"--threads", "4x"},             {"--threads", ""},
+        {"--cpu"},
+        {"--cpu", "avx"},
+        {"--cpu", "AVX2"},
+        {"--cpu", ""},
+        {"--threads"},
+        {"--threads", "0"},
+        {"--threads", "17"},
+        {"--threads", "-1"},
+        {"--threads", "4x"},
+        {"--threads", ""},
     };
     for (const auto& args : bad) {
         RenderOptions o;
@@ -126,29 +173,46 @@ TEST(RenderOptions, RefusesBadArguments) {
 // a run's clock stays within 2^31 - 1 seconds. All of these were taken before.
 TEST(RenderOptions, RefusesWhatIsNoPlainValueOrComesTwice) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--seed", "+5"},                 {"--seed", " 5"},
-        {"--seed", "5 "},                 {"--seed", "-0"},
-        {"--seed", "0x10"},               {"--frames", "1e3"},
-        {"--start-time", "+5"},           {"--start-time", "- 5"},
-        {"--start-time", "-"},            {"--seconds-per-frame", "0x1p3"},
-        {"--seconds-per-frame", "1e2"},   {"--seconds-per-frame", "+1"},
-        {"--seconds-per-frame", " 1"},    {"--seconds-per-frame", "."},
-        {"--seconds-per-frame", "1.2.3"}, {"--seconds-per-frame", "inf"},
+        {"--seed", "+5"},
+        {"--seed", " 5"},
+        {"--seed", "5 "},
+        {"--seed", "-0"},
+        {"--seed", "0x10"},
+        {"--frames", "1e3"},
+        {"--start-time", "+5"},
+        {"--start-time", "- 5"},
+        {"--start-time", "-"},
+        {"--seconds-per-frame", "0x1p3"},
+        {"--seconds-per-frame", "1e2"},
+        {"--seconds-per-frame", "+1"},
+        {"--seconds-per-frame", " 1"},
+        {"--seconds-per-frame", "."},
+        {"--seconds-per-frame", "1.2.3"},
+        {"--seconds-per-frame", "inf"},
         {"--seconds-per-frame", "3600.5"},
-        {"--png", ""},                    {"--raw", ""},
-        {"--gif", "--quiet"},             {"--png", "--hash"},
-        {"--raw", "-h"},                  {"--input", "--frames"},
+        {"--png", ""},
+        {"--raw", ""},
+        {"--gif", "--quiet"},
+        {"--png", "--hash"},
+        {"--raw", "-h"},
+        {"--input", "--frames"},
         {"--input", "1:freeze", "--input", "2:comet"},
-        {"--hash", "--hash"},             {"--quiet", "--frames", "2", "--quiet"},
+        {"--hash", "--hash"},
+        {"--quiet", "--frames", "2", "--quiet"},
         {"--seed", "1", "--seed", "1"},
-        {"--every", "3"},                 // no GIF to keep every third frame of
-        {"--raw", "f", "--png", "f"},     {"--png", "f", "--gif", "f"},
+        {"--every", "3"},  // no GIF to keep every third frame of
+        {"--raw", "f", "--png", "f"},
+        {"--png", "f", "--gif", "f"},
         {"--seconds-per-frame", "3600", "--frames", "596530"},
         {"--frames", "596525", "--seconds-per-frame", "3600"},
-        {"--input", "+1:freeze"},         {"--input", "1:count=+5"},
-        {"--input", "1:explode= 1,2"},    {"--input", "1:mouse=1,-2"},
-        {"--frames", "0", "--gif", "g"},  {"--png", "p", "--frames", "0"},  // no frame to picture
-        {"--help", "--bogus"},            {"-h", "--frames", "x"},          // wherever --help stands
+        {"--input", "+1:freeze"},
+        {"--input", "1:count=+5"},
+        {"--input", "1:explode= 1,2"},
+        {"--input", "1:mouse=1,-2"},
+        {"--frames", "0", "--gif", "g"},
+        {"--png", "p", "--frames", "0"},  // no frame to picture
+        {"--help", "--bogus"},
+        {"-h", "--frames", "x"},  // wherever --help stands
     };
     for (const auto& args : bad) {
         RenderOptions o;
@@ -184,8 +248,11 @@ TEST(RenderOptions, TakesTheEdgesOfTheRules) {
 // and shows a control byte as '?'.
 TEST(RenderOptions, MessagesQuoteTheFirstSixtyBytes) {
     const std::string huge = "5:" + std::string(131000, 'x');
-    const std::vector<std::vector<std::string>> cases = {
-        {"--input", huge}, {"--png", "--" + huge}, {huge}, {"--frames", huge}, {"--input", "5:jump\x01" + huge}};
+    const std::vector<std::vector<std::string>> cases = {{"--input", huge},
+                                                         {"--png", "--" + huge},
+                                                         {huge},
+                                                         {"--frames", huge},
+                                                         {"--input", "5:jump\x01" + huge}};
     for (const auto& args : cases) {
         RenderOptions o;
         std::string error;
@@ -200,12 +267,27 @@ TEST(RenderOptions, MessagesQuoteTheFirstSixtyBytes) {
 // Every option the parser takes is in the usage text (--quiet was missing), and --help
 // anywhere asks for help.
 TEST(RenderOptions, UsageListsEveryOptionTaken) {
-    const std::vector<std::vector<std::string>> options = {
-        {"--seed", "1"}, {"--start-time", "1"}, {"--seconds-per-frame", "1"}, {"--frames", "1"},
-        {"--resolution", "1"}, {"--particles", "1"}, {"--scheme", "1"}, {"--perlin", "1"},
-        {"--gravity", "1"}, {"--follow", "1"}, {"--multi", "1"}, {"--random-events", "1"},
-        {"--input", "1:up"}, {"--raw", "r"}, {"--png", "p"}, {"--gif", "g", "--every", "2"},
-        {"--hash"}, {"--stats"}, {"--cpu", "best"}, {"--threads", "2"}, {"--quiet"}};
+    const std::vector<std::vector<std::string>> options = {{"--seed", "1"},
+                                                           {"--start-time", "1"},
+                                                           {"--seconds-per-frame", "1"},
+                                                           {"--frames", "1"},
+                                                           {"--resolution", "1"},
+                                                           {"--particles", "1"},
+                                                           {"--scheme", "1"},
+                                                           {"--perlin", "1"},
+                                                           {"--gravity", "1"},
+                                                           {"--follow", "1"},
+                                                           {"--multi", "1"},
+                                                           {"--random-events", "1"},
+                                                           {"--input", "1:up"},
+                                                           {"--raw", "r"},
+                                                           {"--png", "p"},
+                                                           {"--gif", "g", "--every", "2"},
+                                                           {"--hash"},
+                                                           {"--stats"},
+                                                           {"--cpu", "best"},
+                                                           {"--threads", "2"},
+                                                           {"--quiet"}};
     const std::string usage = RenderUsage();
     for (const auto& args : options) {
         RenderOptions o;
@@ -220,7 +302,8 @@ TEST(RenderOptions, UsageListsEveryOptionTaken) {
     for (const char* help : {"--help", "-h"}) {
         RenderOptions o;
         std::string error;
-        EXPECT_TRUE(Parse({"--frames", "3", help, "--raw", "r"}, o, error)) << help << ": " << error;
+        EXPECT_TRUE(Parse({"--frames", "3", help, "--raw", "r"}, o, error))
+            << help << ": " << error;
         EXPECT_TRUE(o.help);
     }
 }
@@ -240,7 +323,9 @@ std::set<std::string> ManualPageOptions(const std::string& path) {
             // Each "--" and the lower-case letters and hyphens after it.
             for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
                 size_t end = at + 2;
-                while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
+                while (end < text.size() &&
+                       ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-'))
+                    ++end;
                 if (end > at + 2 && text[at + 2] != '-') options.insert(text.substr(at, end - at));
                 at = end;
             }
@@ -262,13 +347,15 @@ TEST(RenderOptions, ManualPageDescribesTheOptionsOfTheRows) {
         EXPECT_TRUE(described.count(row.name)) << row.name << " is missing from " << path;
     }
     for (const std::string& option : described)
-        EXPECT_TRUE(taken.count(option)) << path << " describes " << option << ", which no row takes";
+        EXPECT_TRUE(taken.count(option))
+            << path << " describes " << option << ", which no row takes";
 }
 
 TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame) {
     std::vector<ScriptedInput> in;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("10:explode=3,4;2:mouse=65535,0;2:down;;0:count=4294967296;7:gravity=0", in, error))
+    ASSERT_TRUE(ParseInputScript(
+        "10:explode=3,4;2:mouse=65535,0;2:down;;0:count=4294967296;7:gravity=0", in, error))
         << error;
     ASSERT_EQ(in.size(), 5u);
     EXPECT_EQ(in[0].frame, 0);
@@ -285,9 +372,9 @@ TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame
 }
 
 TEST(RenderInputScript, RefusesMalformedItems) {
-    const char* bad[] = {"freeze",      "x:freeze",    "-1:freeze",   "3:freeze=1", "3:explode=1",
-                         "3:explode=1,", "3:mouse=70000,1", "3:count=",  "3:follow=2", "3:random",
-                         "3:bounce"};
+    const char* bad[] = {
+        "freeze",          "x:freeze", "-1:freeze",  "3:freeze=1", "3:explode=1", "3:explode=1,",
+        "3:mouse=70000,1", "3:count=", "3:follow=2", "3:random",   "3:bounce"};
     for (const char* script : bad) {
         std::vector<ScriptedInput> in;
         std::string error;

@@ -64,14 +64,15 @@ bool CommitFile(WholeFile& file, std::string& error) {
 bool WriteRawFile(const std::string& path, std::string& error) {
     WholeFile file;
     const std::vector<uint8_t> frame = NoisyFrame();
-    return OpenFile(file, path, error) && WriteRaw(file, frame.data(), WIDTH, HEIGHT, error) && CommitFile(file, error);
+    return OpenFile(file, path, error) && WriteRaw(file, frame.data(), WIDTH, HEIGHT, error) &&
+           CommitFile(file, error);
 }
 
 bool WritePngFile(const std::string& path, std::string& error) {
     WholeFile file;
     const std::vector<uint8_t> frame = NoisyFrame();
-    return OpenFile(file, path, error) && WritePng(file, frame.data(), WIDTH, HEIGHT, palette, error) &&
-           CommitFile(file, error);
+    return OpenFile(file, path, error) &&
+           WritePng(file, frame.data(), WIDTH, HEIGHT, palette, error) && CommitFile(file, error);
 }
 
 bool WriteGifFile(const std::string& path, std::string& error) {
@@ -79,8 +80,9 @@ bool WriteGifFile(const std::string& path, std::string& error) {
     GifWriter gif;
     const std::vector<uint8_t> frame = NoisyFrame();
     return OpenFile(file, path, error) && gif.Open(file, WIDTH, HEIGHT, error) &&
-           gif.AddFrame(frame.data(), palette, 2, error) && gif.AddFrame(frame.data(), palette, 2, error) &&
-           gif.Close(error) && CommitFile(file, error);
+           gif.AddFrame(frame.data(), palette, 2, error) &&
+           gif.AddFrame(frame.data(), palette, 2, error) && gif.Close(error) &&
+           CommitFile(file, error);
 }
 
 const Format FORMATS[] = {{"raw", WriteRawFile}, {"png", WritePngFile}, {"gif", WriteGifFile}};
@@ -92,7 +94,8 @@ std::string ReadAll(const std::string& path) {
 
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -106,7 +109,8 @@ protected:
         char pattern[] = "/tmp/cinderwick-output-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        for (int i = 0; i < 256; ++i) palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
+        for (int i = 0; i < 256; ++i)
+            palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
         oldMask = umask(022);
     }
     void TearDown() override {
@@ -115,7 +119,8 @@ protected:
         if (mounted) umount2(mounted->c_str(), MNT_DETACH);
         chmod(folder.c_str(), 0700);
         std::error_code ignored;
-        for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) chmod(e.path().c_str(), 0700);
+        for (const auto& e : fs::recursive_directory_iterator(folder, ignored))
+            chmod(e.path().c_str(), 0700);
         fs::remove_all(folder, ignored);
     }
     // A tmpfs of `bytes` at `where`, gone at the end of the test; skips unless root.
@@ -196,7 +201,8 @@ TEST_P(RenderOutputTest, APngReadsBackAsTheFrameThroughThePalette) {
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
     const std::vector<uint8_t> frame = NoisyFrame();
     for (size_t i = 0; i < frame.size(); ++i)
-        for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[i * 3 + c], palette[frame[i]][c]) << "pixel " << i;
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(rgb[i * 3 + c], palette[frame[i]][c]) << "pixel " << i;
 }
 
 // What cannot be written says why, and whatever was there stays.
@@ -232,7 +238,8 @@ TEST_P(RenderOutputTest, AnUnwritableFolderGivesTheCause) {
         MountTmpfs(locked, "size=64k");
         if (IsSkipped()) return;
         std::ofstream(locked + "/kept.raw") << "kept";
-        ASSERT_EQ(mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+            << std::strerror(errno);
         cause = "Read-only file system";
     } else {
         fs::create_directory(locked);
@@ -273,7 +280,8 @@ TEST_P(RenderOutputTest, AFullDeviceGivesTheCauseAndStays) {
     for (const Format& format : FORMATS) {
         std::string error;
         EXPECT_FALSE(format.write(node, error)) << format.name;
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << format.name << ": " << error;
+        EXPECT_NE(error.find("No space left on device"), std::string::npos)
+            << format.name << ": " << error;
         struct stat st {};
         ASSERT_EQ(lstat(node.c_str(), &st), 0) << format.name << " removed the device";
         EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -292,22 +300,31 @@ TEST_P(RenderOutputTest, AFullDiskLeavesTheOldFileAndNoPartOfTheNew) {
         std::ofstream(path) << "kept";
         std::string error;
         EXPECT_FALSE(format.write(path, error)) << format.name;
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << format.name << ": " << error;
+        EXPECT_NE(error.find("No space left on device"), std::string::npos)
+            << format.name << ": " << error;
         EXPECT_EQ(ReadAll(path), "kept") << format.name;
     }
     EXPECT_EQ(Entries(disk), (std::vector<std::string>{"kept.gif", "kept.png", "kept.raw"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, RenderOutputTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Nameless"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Named" : "Nameless";
+                         });
 
 // The 16-bit delay field holds the longest delay for any K beyond it, instead of wrapping
 // (41943 gave 0, 1000000 gave 55172).
 TEST(GifDelay, IsTheFramesTimeAt64FramesASecondHeldAtTheFieldsMost) {
     const struct {
         int32_t every, centiseconds;
-    } cases[] = {{1, 2}, {3, 5}, {64, 100}, {41942, 65534}, {41943, MAX_GIF_DELAY}, {1000000, MAX_GIF_DELAY}};
-    for (const auto& c : cases) EXPECT_EQ(GifDelayFor(c.every), c.centiseconds) << "every " << c.every;
+    } cases[] = {{1, 2},
+                 {3, 5},
+                 {64, 100},
+                 {41942, 65534},
+                 {41943, MAX_GIF_DELAY},
+                 {1000000, MAX_GIF_DELAY}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GifDelayFor(c.every), c.centiseconds) << "every " << c.every;
 }
 
 }  // namespace

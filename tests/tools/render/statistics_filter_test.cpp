@@ -30,13 +30,14 @@ TEST(StatisticsFilter, DropsWholeStatisticsLinesAndPassesEverythingElseInAnySpli
         std::string text, out;
     } cases[] = {
         {stats, ""},
-        {"cinderwick-render: frame 10 of 20\n" + stats + stats + "done\n", "cinderwick-render: frame 10 of 20\ndone\n"},
-        {"Average burn\n", "Average burn\n"},                       // the start of one, no more
+        {"cinderwick-render: frame 10 of 20\n" + stats + stats + "done\n",
+         "cinderwick-render: frame 10 of 20\ndone\n"},
+        {"Average burn\n", "Average burn\n"},  // the start of one, no more
         {"Averages burn in x\n" + stats, "Averages burn in x\n"},
         {"A line that says Average burn in 3 ms.\n", "A line that says Average burn in 3 ms.\n"},
         {"no newline at the end", "no newline at the end"},
-        {"Average bu", "Average bu"},                               // held to the end, then flushed
-        {"\n\nAverage burn in 0.1", "\n\n"},                        // a statistics line cut short
+        {"Average bu", "Average bu"},         // held to the end, then flushed
+        {"\n\nAverage burn in 0.1", "\n\n"},  // a statistics line cut short
         {"x\n" + stats + "Average burn out\n", "x\nAverage burn out\n"},
     };
     for (const auto& c : cases)

@@ -25,8 +25,9 @@ std::string Repeat(const std::string& piece, int times) {
 // used before it is defined; a body of nothing makes no text at all, only work.
 std::string Doubling(const std::string& body, int top, bool reverse) {
     std::vector<std::string> lines = {"#define A0 " + body + "\n"};
-    for (int k = 1; k <= top; ++k) lines.push_back("#define A" + std::to_string(k) + " A" + std::to_string(k - 1) +
-                                                   " A" + std::to_string(k - 1) + "\n");
+    for (int k = 1; k <= top; ++k)
+        lines.push_back("#define A" + std::to_string(k) + " A" + std::to_string(k - 1) + " A" +
+                        std::to_string(k - 1) + "\n");
     std::string text;
     for (int k = 0; k <= top; ++k) text += lines[reverse ? top - k : k];
     return text + "1 DIALOGEX 0, 0, 1, 1\nSTYLE A" + std::to_string(top) + " 0\nBEGIN\nEND\n";
@@ -64,12 +65,14 @@ struct BadScript {
 const BadScript BAD_SCRIPTS[] = {
     {"unknown resource kind", "101 MENU\n", "bad.rc:1: expected ICON or DIALOGEX, found 'MENU'"},
     {"resource number 0", "\n0 ICON \"a.ico\"\n", "bad.rc:2: resource number 0 is not 1..65535"},
-    {"string left open", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"abc\nBEGIN\nEND\n", "bad.rc:2: string not closed"},
+    {"string left open", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"abc\nBEGIN\nEND\n",
+     "bad.rc:2: string not closed"},
     {"no END", "101 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", -1, 1, 2, 3, 4\n",
      "bad.rc:3: dialog 101 has no END"},
     {"undefined name", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", IDC_NOPE, 1, 2, 3, 4\nEND\n",
      "bad.rc:3: unknown name IDC_NOPE"},
-    {"coordinate too large", "101 DIALOGEX 0, 0, 70000, 1\nBEGIN\nEND\n", "bad.rc:1: width 70000 does not fit 16 bits"},
+    {"coordinate too large", "101 DIALOGEX 0, 0, 70000, 1\nBEGIN\nEND\n",
+     "bad.rc:1: width 70000 does not fit 16 bits"},
     {"missing comma", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\" -1, 1, 2, 3, 4\nEND\n",
      "bad.rc:3: expected ',', found '-'"},
     {"menu statement", "101 DIALOGEX 0, 0, 1, 1\nMENU 5\nBEGIN\nEND\n",
@@ -77,7 +80,8 @@ const BadScript BAD_SCRIPTS[] = {
     {"unknown control", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  RTEXT \"a\", -1, 1, 2, 3, 4\nEND\n",
      "bad.rc:3: expected a control or END, found 'RTEXT'"},
     {"id used twice",
-     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  EDITTEXT 1000, 1, 2, 3, 4\n  COMBOBOX 1000, 1, 2, 3, 4\nEND\n",
+     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  EDITTEXT 1000, 1, 2, 3, 4\n  COMBOBOX 1000, 1, 2, 3, "
+     "4\nEND\n",
      "bad.rc:4: control id 1000 is used twice (first on line 3)"},
     {"style without the keyword's bits",
      "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  AUTOCHECKBOX \"a\", 5, 1, 2, 3, 4, 0x1\nEND\n",
@@ -86,23 +90,32 @@ const BadScript BAD_SCRIPTS[] = {
     {"include not found", "#include \"nowhere.h\"\n", "bad.rc:1: cannot read nowhere.h"},
     {"include of a device", "#include \"/dev/zero\"\n", "bad.rc:1: cannot read /dev/zero"},
     {"include of a folder", "#include \"/\"\n", "bad.rc:1: cannot read /"},
-    {"include in angle brackets", "#include <windows.h>\n", "bad.rc:1: #include needs one quoted file name"},
-    {"NOT in a style", "101 DIALOGEX 0, 0, 1, 1\nSTYLE NOT 5\nBEGIN\nEND\n", "bad.rc:2: NOT in styles is not supported"},
+    {"include in angle brackets", "#include <windows.h>\n",
+     "bad.rc:1: #include needs one quoted file name"},
+    {"NOT in a style", "101 DIALOGEX 0, 0, 1, 1\nSTYLE NOT 5\nBEGIN\nEND\n",
+     "bad.rc:2: NOT in styles is not supported"},
     {"bad number", "101 DIALOGEX 0, 0, 12ab, 1\n", "bad.rc:1: bad number 12ab"},
-    {"number too large", "101 DIALOGEX 0, 0, 1, 1\nSTYLE 0x100000000\n", "bad.rc:2: bad number 0x100000000"},
-    {"non-ASCII text", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"caf\xc3\xa9\"\n", "bad.rc:2: only printable ASCII"},
-    {"too many fields", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", -1, 1, 2, 3, 4, 0x50020000, 0, 0, 7\nEND\n",
+    {"number too large", "101 DIALOGEX 0, 0, 1, 1\nSTYLE 0x100000000\n",
+     "bad.rc:2: bad number 0x100000000"},
+    {"non-ASCII text", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"caf\xc3\xa9\"\n",
+     "bad.rc:2: only printable ASCII"},
+    {"too many fields",
+     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", -1, 1, 2, 3, 4, 0x50020000, 0, 0, 7\nEND\n",
      "bad.rc:3: too many fields"},
     {"comment left open", "/* a\n b\n", "bad.rc:3: comment not closed"},
-    {"name defined by itself", "#define A A\nA ICON \"a.ico\"\n", "bad.rc:2: A expands without end"},
+    {"name defined by itself", "#define A A\nA ICON \"a.ico\"\n",
+     "bad.rc:2: A expands without end"},
     {"name defined twice", "#define A 1\n#define A 2\n", "bad.rc:2: A is defined twice"},
-    {"dialog defined twice", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n",
+    {"dialog defined twice",
+     "101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n101 DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n",
      "bad.rc:4: dialog 101 is defined twice"},
-    {"italic flag 2", "101 DIALOGEX 0, 0, 1, 1\nFONT 8, \"A\", 400, 2\n", "bad.rc:2: the italic flag must be 0..1"},
+    {"italic flag 2", "101 DIALOGEX 0, 0, 1, 1\nFONT 8, \"A\", 400, 2\n",
+     "bad.rc:2: the italic flag must be 0..1"},
     {"control id out of range", "101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  EDITTEXT -2, 1, 2, 3, 4\nEND\n",
      "bad.rc:3: control id -2 is not -1..65535"},
     {"stray character", "101 DIALOGEX 0, 0, 1, 1;\n", "bad.rc:1: unexpected ';'"},
-    {"unknown escape", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"a\\q\"\n", "bad.rc:2: unknown escape \\q"},
+    {"unknown escape", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"a\\q\"\n",
+     "bad.rc:2: unknown escape \\q"},
 };
 
 TEST(ResourceScript, RefusesBadInputWithFileLineAndReason) {
@@ -167,7 +180,8 @@ TEST(ResourceScript, ReadsDefinesExpressionsDefaultsAndControls) {
 TEST(ResourceScript, IconPathsAreRelativeToTheScript) {
     ResourceScript script;
     std::string error;
-    ASSERT_TRUE(ParseResourceScript("104 ICON \"art/x.ico\"\n105 ICON \"/abs/y.ico\"\n", "/a/b/c.rc", &script, &error))
+    ASSERT_TRUE(ParseResourceScript("104 ICON \"art/x.ico\"\n105 ICON \"/abs/y.ico\"\n",
+                                    "/a/b/c.rc", &script, &error))
         << error;
     ASSERT_EQ(script.icons.size(), 2u);
     EXPECT_EQ(script.icons[0].path, "/a/b/art/x.ico");
@@ -177,10 +191,12 @@ TEST(ResourceScript, IconPathsAreRelativeToTheScript) {
 // Scripts at each limit of rc_script.h, read from an in-memory folder: all accepted.
 TEST(ResourceScript, ReadsScriptsAtEachLimit) {
     const std::vector<std::pair<const char*, ScriptFiles>> atLimits = {
-        {"parentheses 256 deep", {{"main.rc", Dialog(Repeat("(", MAX_NESTING) + "0" + Repeat(")", MAX_NESTING))}}},
+        {"parentheses 256 deep",
+         {{"main.rc", Dialog(Repeat("(", MAX_NESTING) + "0" + Repeat(")", MAX_NESTING))}}},
         {"256 minus signs", {{"main.rc", Dialog(Repeat("-", MAX_NESTING) + "1")}}},
         {"includes 32 deep", IncludeChain(MAX_INCLUDE_DEPTH, 1)},
-        {"10000 includes", {{"main.rc", Repeat("#include \"e.h\"\n", MAX_INCLUDED_FILES)}, {"e.h", ""}}},
+        {"10000 includes",
+         {{"main.rc", Repeat("#include \"e.h\"\n", MAX_INCLUDED_FILES)}, {"e.h", ""}}},
         // 2^16 copies of "0 |" and the names replaced: 0.63 MiB as the reader counts.
         {"names doubled 16 times", {{"main.rc", Doubling("0 |", 16, false)}}},
     };
@@ -209,7 +225,8 @@ protected:
     }
     int Convert(const std::string& script) {
         dialog_test::WriteFile(folder + "/bad.rc", script);
-        return dialog_test::Run({CINDER_RC_TO_DATA, folder + "/bad.rc", folder + "/out.cpp"}, folder + "/errors.txt");
+        return dialog_test::Run({CINDER_RC_TO_DATA, folder + "/bad.rc", folder + "/out.cpp"},
+                                folder + "/errors.txt");
     }
     std::string Errors() { return dialog_test::ReadFile(folder + "/errors.txt"); }
     std::string folder;
@@ -217,24 +234,32 @@ protected:
 
 TEST_F(RcToData, BadScriptExitsWithTheLineNumber) {
     EXPECT_EQ(Convert("101 DIALOGEX 0, 0, 1, 1\nBEGIN\n  BOGUS\nEND\n"), 1);
-    EXPECT_NE(Errors().find("bad.rc:3: expected a control or END, found 'BOGUS'"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("bad.rc:3: expected a control or END, found 'BOGUS'"),
+              std::string::npos)
+        << Errors();
 }
 
 TEST_F(RcToData, MissingOrBrokenIconFileIsAnError) {
     EXPECT_EQ(Convert("104 ICON \"missing.ico\"\n"), 1);
-    EXPECT_NE(Errors().find("cannot read the icon file of icon 104"), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("cannot read the icon file of icon 104"), std::string::npos)
+        << Errors();
     dialog_test::WriteFile(folder + "/broken.ico", "not an icon at all");
     EXPECT_EQ(Convert("104 ICON \"broken.ico\"\n"), 1);
     EXPECT_NE(Errors().find("not an icon file"), std::string::npos) << Errors();
 }
 
 TEST_F(RcToData, GoodScriptWritesTheLookups) {
-    EXPECT_EQ(Convert("5 DIALOGEX 0, 0, 1, 1\nCAPTION \"q\\\\\"\"\"\nBEGIN\n  EDITTEXT 3, 1, 2, 3, 4\nEND\n"), 0)
+    EXPECT_EQ(
+        Convert(
+            "5 DIALOGEX 0, 0, 1, 1\nCAPTION \"q\\\\\"\"\"\nBEGIN\n  EDITTEXT 3, 1, 2, 3, 4\nEND\n"),
+        0)
         << Errors();
     const std::string source = dialog_test::ReadFile(folder + "/out.cpp");
     EXPECT_NE(source.find("const DialogTemplate* FindDialogTemplate(int id)"), std::string::npos);
-    EXPECT_NE(source.find("\"q\\\\\\\"\""), std::string::npos) << "the caption q\\\" quoted for C++";
-    EXPECT_EQ(dialog_test::Run({CINDER_RC_TO_DATA, "only-one-argument"}, folder + "/errors.txt"), 2);
+    EXPECT_NE(source.find("\"q\\\\\\\"\""), std::string::npos)
+        << "the caption q\\\" quoted for C++";
+    EXPECT_EQ(dialog_test::Run({CINDER_RC_TO_DATA, "only-one-argument"}, folder + "/errors.txt"),
+              2);
 }
 
 // Scripts past the limits of rc_script.h, each refused at the file and line that went past
@@ -247,19 +272,33 @@ struct PastLimit {
 };
 
 std::vector<PastLimit> PastLimits() {
-    const std::string text = std::to_string(MAX_EXPANDED_TEXT >> 20) + " MiB of text once its names are expanded";
+    const std::string text =
+        std::to_string(MAX_EXPANDED_TEXT >> 20) + " MiB of text once its names are expanded";
     const std::string nests = "a value nests deeper than " + std::to_string(MAX_NESTING);
     ScriptFiles icons = {{"main.rc", ""}, {"big.ico", IconFile(1 << 20)}};
     for (int id = 1; id <= 17; ++id) icons[0].second += std::to_string(id) + " ICON \"big.ico\"\n";
     return {
         // Both refused where A30 is used, line 33, before anything is expanded.
-        {"names doubled 30 times", {{"main.rc", Doubling("x", 30, false)}}, "main.rc:33", "the script passes " + text},
-        {"names doubled 30 times in reverse, expanding to nothing", {{"main.rc", Doubling("", 30, true)}}, "main.rc:33",
+        {"names doubled 30 times",
+         {{"main.rc", Doubling("x", 30, false)}},
+         "main.rc:33",
          "the script passes " + text},
-        {"300,000 numbers in one value", {{"main.rc", Dialog("0" + Repeat(" | 0", 300000))}}, "main.rc:1",
+        {"names doubled 30 times in reverse, expanding to nothing",
+         {{"main.rc", Doubling("", 30, true)}},
+         "main.rc:33",
          "the script passes " + text},
-        {"200,000 nested parentheses", {{"main.rc", Dialog(Repeat("(", 200000))}}, "main.rc:1", nests},
-        {"200,000 minus signs", {{"main.rc", Dialog(Repeat("-", 200000) + "1")}}, "main.rc:1", nests},
+        {"300,000 numbers in one value",
+         {{"main.rc", Dialog("0" + Repeat(" | 0", 300000))}},
+         "main.rc:1",
+         "the script passes " + text},
+        {"200,000 nested parentheses",
+         {{"main.rc", Dialog(Repeat("(", 200000))}},
+         "main.rc:1",
+         nests},
+        {"200,000 minus signs",
+         {{"main.rc", Dialog(Repeat("-", 200000) + "1")}},
+         "main.rc:1",
+         nests},
         {"200,000 tildes", {{"main.rc", Dialog(Repeat("~", 200000) + "1")}}, "main.rc:1", nests},
         // Including f<k> takes 1 + 10 + ... + 10^(16-k) reads. The first f1 to f12 take 12,
         // eight whole f13s 8 * 1111, the ninth 1 + nine whole f14s, its tenth f14 1 + nine
@@ -269,7 +308,9 @@ std::vector<PastLimit> PastLimits() {
         {"includes 40 deep", IncludeChain(40, 1), "f32.h:1",
          "includes nest deeper than " + std::to_string(MAX_INCLUDE_DEPTH)},
         {"a 9 MiB comment included 8 times",
-         {{"main.rc", Repeat("#include \"big.h\"\n", 8)}, {"big.h", "//" + std::string(9 << 20, 'c')}}, "main.rc:8",
+         {{"main.rc", Repeat("#include \"big.h\"\n", 8)},
+          {"big.h", "//" + std::string(9 << 20, 'c')}},
+         "main.rc:8",
          "the included files pass " + std::to_string(MAX_INCLUDED_TEXT >> 20) + " MiB in all"},
         {"17 icons of one 1 MiB file", icons, "big.ico",
          "the icons pass " + std::to_string(MAX_ICON_TEXT >> 20) + " MiB in all (icon 17)"},
@@ -278,11 +319,13 @@ std::vector<PastLimit> PastLimits() {
 
 TEST_F(RcToData, ScriptsPastTheLimitsAreRefusedWhereTheyPassThem) {
     for (const PastLimit& past : PastLimits()) {
-        for (const auto& [name, text] : past.files) dialog_test::WriteFile(folder + "/" + name, text);
-        const int status = dialog_test::Run({CINDER_RC_TO_DATA, folder + "/main.rc", folder + "/out.cpp"},
-                                            folder + "/errors.txt");
+        for (const auto& [name, text] : past.files)
+            dialog_test::WriteFile(folder + "/" + name, text);
+        const int status = dialog_test::Run(
+            {CINDER_RC_TO_DATA, folder + "/main.rc", folder + "/out.cpp"}, folder + "/errors.txt");
         EXPECT_EQ(status, 1) << past.what;
-        const std::string expected = "rc_to_data: " + folder + "/" + past.where + ": " + past.reason + "\n";
+        const std::string expected =
+            "rc_to_data: " + folder + "/" + past.where + ": " + past.reason + "\n";
         EXPECT_EQ(Errors(), expected) << past.what;
     }
 }

@@ -39,7 +39,8 @@ PaletteObject* LivePalette(IDirectDrawPalette* object) {
 
 bool ModeAllowed(int32_t width, int32_t height, int32_t bitsPerPixel) {
     if (width <= 0 || height <= 0) return false;
-    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return false;
     for (const auto& refused : Layer().refusedModes)
         if (refused.first == width && refused.second == height) return false;
     int32_t desktopWidth = 0, desktopHeight = 0;
@@ -92,15 +93,16 @@ void Describe(const SurfaceObject& surface, DDSURFACEDESC* desc) {
 }
 
 bool RectInside(const RECT& r, const SurfaceObject& s) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= s.width &&
-           r.bottom <= s.height;
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= s.width && r.bottom <= s.height;
 }
 
 void FreeSurface(SurfaceObject* surface) {
     if (surface->palette) surface->palette->Release();
     surface->palette = nullptr;
     DirectDrawObject* owner = surface->owner;
-    owner->surfaces.erase(std::remove(owner->surfaces.begin(), owner->surfaces.end(), surface), owner->surfaces.end());
+    owner->surfaces.erase(std::remove(owner->surfaces.begin(), owner->surfaces.end(), surface),
+                          owner->surfaces.end());
     FreePixels(surface->bits);
     --Layer().surfaceCount;
     delete surface;
@@ -108,7 +110,8 @@ void FreeSurface(SurfaceObject* surface) {
 
 void FreePalette(PaletteObject* palette) {
     DirectDrawObject* owner = palette->owner;
-    owner->palettes.erase(std::remove(owner->palettes.begin(), owner->palettes.end(), palette), owner->palettes.end());
+    owner->palettes.erase(std::remove(owner->palettes.begin(), owner->palettes.end(), palette),
+                          owner->palettes.end());
     --Layer().paletteCount;
     delete palette;
 }
@@ -179,14 +182,13 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
     const bool wasExclusive = (self->cooperativeFlags & DDSCL_EXCLUSIVE) != 0;
     if (exclusive) {
         for (DirectDrawObject* other : layer.directDraws)
-            if (other != self && (other->cooperativeFlags & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
+            if (other != self && (other->cooperativeFlags & DDSCL_EXCLUSIVE))
+                return DDERR_NOEXCLUSIVEMODE;
     }
     self->cooperativeFlags = flags;
     self->cooperativeWindow = window;
-    if (exclusive)
-        layer.exclusiveWindow = window;
-    else if (wasExclusive)
-        layer.exclusiveWindow = nullptr;
+    if (exclusive) layer.exclusiveWindow = window;
+    else if (wasExclusive) layer.exclusiveWindow = nullptr;
     UpdateFullScreenDisplay();
     return DD_OK;
 }
@@ -208,7 +210,8 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
     return DD_OK;
 }
 
-HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) {
+HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
+                                   IUnknown* outer) {
     DirectDrawObject* self = LiveDirectDraw(this);
     if (!self) return DDERR_INVALIDOBJECT;
     if (!surface) return DDERR_INVALIDPARAMS;
@@ -232,8 +235,10 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* su
             bpp = 32;
         }
     } else {
-        if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
-        if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > static_cast<DWORD>(LARGEST_SURFACE) ||
+        if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT))
+            return DDERR_INVALIDPARAMS;
+        if (desc->dwWidth == 0 || desc->dwHeight == 0 ||
+            desc->dwWidth > static_cast<DWORD>(LARGEST_SURFACE) ||
             desc->dwHeight > static_cast<DWORD>(LARGEST_SURFACE))
             return DDERR_INVALIDPARAMS;
         width = static_cast<int32_t>(desc->dwWidth);
@@ -244,17 +249,20 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* su
             bpp = static_cast<int32_t>(format.dwRGBBitCount);
             if ((format.dwFlags & DDPF_PALETTEINDEXED8) != 0) bpp = 8;
             if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return DDERR_INVALIDPIXELFORMAT;
-            if (bpp == 8 && (format.dwFlags & DDPF_PALETTEINDEXED8) == 0) return DDERR_INVALIDPIXELFORMAT;
+            if (bpp == 8 && (format.dwFlags & DDPF_PALETTEINDEXED8) == 0)
+                return DDERR_INVALIDPIXELFORMAT;
         }
     }
     SurfaceObject* created = new SurfaceObject;
     created->owner = self;
     created->primary = primary;
-    created->caps = primary ? caps | DDSCAPS_VIDEOMEMORY : caps | ((caps & DDSCAPS_VIDEOMEMORY) ? 0 : DDSCAPS_SYSTEMMEMORY);
+    created->caps = primary ? caps | DDSCAPS_VIDEOMEMORY
+                            : caps | ((caps & DDSCAPS_VIDEOMEMORY) ? 0 : DDSCAPS_SYSTEMMEMORY);
     created->width = width;
     created->height = height;
     created->bitsPerPixel = bpp;
-    created->pitch = ((width * (bpp / 8)) + PITCH_ALIGNMENT - 1) / PITCH_ALIGNMENT * PITCH_ALIGNMENT;
+    created->pitch =
+        ((width * (bpp / 8)) + PITCH_ALIGNMENT - 1) / PITCH_ALIGNMENT * PITCH_ALIGNMENT;
     created->modeSerial = layer.modeSerial;
     created->bits = AllocatePixels(static_cast<size_t>(created->pitch) * height);
     if (!created->bits) {
@@ -267,8 +275,8 @@ HRESULT IDirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* su
     return DD_OK;
 }
 
-HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
-                                   IUnknown* outer) {
+HRESULT IDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
+                                   LPDIRECTDRAWPALETTE* palette, IUnknown* outer) {
     DirectDrawObject* self = LiveDirectDraw(this);
     if (!self) return DDERR_INVALIDOBJECT;
     if (!palette) return DDERR_INVALIDPARAMS;
@@ -321,8 +329,8 @@ HRESULT IDirectDrawSurface::SetPalette(LPDIRECTDRAWPALETTE palette) {
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
-                                LPDDBLTFX effects) {
+HRESULT IDirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect,
+                                DWORD flags, LPDDBLTFX effects) {
     (void)flags;  // every blit here is done at once: there is nothing to wait for
     SurfaceObject* self = LiveSurface(this);
     if (!self) return DDERR_INVALIDOBJECT;
@@ -348,9 +356,11 @@ HRESULT IDirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPR
     for (int64_t y = 0; y < dh; ++y) {
         const int64_t sy = src.top + ((2 * y + 1) * sh) / (2 * dh);
         const uint8_t* in = sourceBits + sy * from->pitch;
-        uint8_t* out = self->bits + (to.top + y) * self->pitch + static_cast<int64_t>(to.left) * bytes;
+        uint8_t* out =
+            self->bits + (to.top + y) * self->pitch + static_cast<int64_t>(to.left) * bytes;
         if (dw == sw) {
-            std::memcpy(out, in + static_cast<int64_t>(src.left) * bytes, static_cast<size_t>(dw * bytes));
+            std::memcpy(out, in + static_cast<int64_t>(src.left) * bytes,
+                        static_cast<size_t>(dw * bytes));
             continue;
         }
         for (int64_t x = 0; x < dw; ++x) {
@@ -417,7 +427,8 @@ ULONG IDirectDrawPalette::Release() {
     return 0;
 }
 
-HRESULT IDirectDrawPalette::SetEntries(DWORD flags, DWORD start, DWORD count, LPPALETTEENTRY entries) {
+HRESULT IDirectDrawPalette::SetEntries(DWORD flags, DWORD start, DWORD count,
+                                       LPPALETTEENTRY entries) {
     (void)flags;
     PaletteObject* self = LivePalette(this);
     if (!self) return DDERR_INVALIDOBJECT;
@@ -430,7 +441,8 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD flags, DWORD start, DWORD count, LP
     return DD_OK;
 }
 
-HRESULT IDirectDrawPalette::GetEntries(DWORD flags, DWORD start, DWORD count, LPPALETTEENTRY entries) {
+HRESULT IDirectDrawPalette::GetEntries(DWORD flags, DWORD start, DWORD count,
+                                       LPPALETTEENTRY entries) {
     (void)flags;
     PaletteObject* self = LivePalette(this);
     if (!self) return DDERR_INVALIDOBJECT;

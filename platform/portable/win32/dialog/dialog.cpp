@@ -52,7 +52,8 @@ void FreeDialog(DialogState& state) {
 }
 
 // What DefDlgProc does with the messages the dialog procedure leaves alone.
-LRESULT DefaultDialogHandling(DialogState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefaultDialogHandling(DialogState& state, HWND window, UINT message, WPARAM wParam,
+                              LPARAM lParam) {
     switch (message) {
     case WM_CLOSE: {
         // The close box means Cancel, unless the dialog has a disabled Cancel button.
@@ -71,11 +72,8 @@ LRESULT DefaultDialogHandling(DialogState& state, HWND window, UINT message, WPA
             RestoreFocus(state);
         }
         return 0;
-    case WM_SETFOCUS:
-        RestoreFocus(state);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SETFOCUS: RestoreFocus(state); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -87,7 +85,8 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     DialogState* state = DialogOf(window);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
     Busy busy(*state);
-    const INT_PTR handled = state->procedure ? state->procedure(window, message, wParam, lParam) : FALSE;
+    const INT_PTR handled =
+        state->procedure ? state->procedure(window, message, wParam, lParam) : FALSE;
     if (message == WM_NCDESTROY) {
         FreeDialog(*state);
         return 0;
@@ -117,15 +116,19 @@ POINT SpotBeside(HWND owner, HWND dialog, DWORD style, int32_t clientWidth, int3
     const RECT ownerFrame = ScreenFrame(owner);
     const RECT dialogFrame = dialog ? OwnFrame(dialog) : assumed;
     const RECT area = WorkAreaNear(owner);
-    const PixelRect spot = PlaceBeside(
-        PixelRect{ownerFrame.left, ownerFrame.top, ownerFrame.right - ownerFrame.left, ownerFrame.bottom - ownerFrame.top},
-        clientWidth + dialogFrame.left + dialogFrame.right, clientHeight + dialogFrame.top + dialogFrame.bottom,
-        PixelRect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+    const PixelRect spot =
+        PlaceBeside(PixelRect{ownerFrame.left, ownerFrame.top, ownerFrame.right - ownerFrame.left,
+                              ownerFrame.bottom - ownerFrame.top},
+                    clientWidth + dialogFrame.left + dialogFrame.right,
+                    clientHeight + dialogFrame.top + dialogFrame.bottom,
+                    PixelRect{area.left, area.top, area.right - area.left, area.bottom - area.top});
     return POINT{spot.x + dialogFrame.left - assumed.left, spot.y + dialogFrame.top - assumed.top};
 }
 
 POINT DialogOrigin(HWND owner, const DialogTemplate& dialogTemplate) {
-    if (!LiveWindow(owner)) return POINT{DialogUnitsToPixelsX(dialogTemplate.x), DialogUnitsToPixelsY(dialogTemplate.y)};
+    if (!LiveWindow(owner))
+        return POINT{DialogUnitsToPixelsX(dialogTemplate.x),
+                     DialogUnitsToPixelsY(dialogTemplate.y)};
     return SpotBeside(owner, nullptr, dialogTemplate.style, DialogUnitsToPixelsX(dialogTemplate.cx),
                       DialogUnitsToPixelsY(dialogTemplate.cy));
 }
@@ -137,11 +140,13 @@ void FollowOwner(HWND dialog) {
     HWND owner = LiveWindow(dialog->owner);
     if (!owner || owner->fullScreenDisplay || owner->destroyed || dialog->destroyed) return;
     const RECT& now = dialog->windowRect;
-    const POINT spot = SpotBeside(owner, dialog, dialog->style, dialog->clientWidth, dialog->clientHeight);
+    const POINT spot =
+        SpotBeside(owner, dialog, dialog->style, dialog->clientWidth, dialog->clientHeight);
     const RECT frame = FrameOf(dialog->style, dialog->exStyle);
     const int32_t width = dialog->clientWidth + frame.left + frame.right;
     const int32_t height = dialog->clientHeight + frame.top + frame.bottom;
-    if (spot.x != now.left || spot.y != now.top || width != now.right - now.left || height != now.bottom - now.top)
+    if (spot.x != now.left || spot.y != now.top || width != now.right - now.left ||
+        height != now.bottom - now.top)
         MoveWindow(dialog, spot.x, spot.y, width, height, FALSE);
 }
 
@@ -158,7 +163,8 @@ DialogState* DialogOf(HWND window) {
     if (!LiveWindow(window) || !window->hookData) return nullptr;
     const std::vector<DialogState*>& live = LiveDialogs();
     DialogState* state = static_cast<DialogState*>(window->hookData);
-    return std::find(live.begin(), live.end(), state) != live.end() && !state->dead ? state : nullptr;
+    return std::find(live.begin(), live.end(), state) != live.end() && !state->dead ? state
+                                                                                    : nullptr;
 }
 
 int32_t ControlIndexOf(const DialogState& state, HWND control) {
@@ -185,10 +191,12 @@ void Invalidate(DialogState& state) {
 
 using portable::DialogState;
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
-                               LPARAM param) {
-    if (!templateName || !IS_INTRESOURCE(templateName)) return nullptr;  // only numbered templates exist
-    const DialogTemplate* dialogTemplate = ModuleDialogTemplate(instance, RESOURCE_NUMBER(templateName));
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                               DLGPROC dialogProc, LPARAM param) {
+    if (!templateName || !IS_INTRESOURCE(templateName))
+        return nullptr;  // only numbered templates exist
+    const DialogTemplate* dialogTemplate =
+        ModuleDialogTemplate(instance, RESOURCE_NUMBER(templateName));
     if (!dialogTemplate) return nullptr;
     if (owner && !LiveWindow(owner)) return nullptr;
     portable::RegisterDialogClass(instance, portable::DIALOG_CLASS, portable::DialogWindowProc);
@@ -201,16 +209,17 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     portable::LiveDialogs().push_back(state);
     portable::Busy busy(*state);
 
-    RECT frame{0, 0, portable::DialogUnitsToPixelsX(dialogTemplate->cx), portable::DialogUnitsToPixelsY(dialogTemplate->cy)};
+    RECT frame{0, 0, portable::DialogUnitsToPixelsX(dialogTemplate->cx),
+               portable::DialogUnitsToPixelsY(dialogTemplate->cy)};
     AdjustWindowRectEx(&frame, dialogTemplate->style, FALSE, dialogTemplate->exStyle);
     const POINT origin = portable::DialogOrigin(owner, *dialogTemplate);
     // Made hidden: the controls and WM_INITDIALOG come first, then the template's
     // WS_VISIBLE shows it.
     portable::Layer().creatingDialog = state;
-    HWND dialog = CreateWindowExA(dialogTemplate->exStyle, portable::DIALOG_CLASS, dialogTemplate->caption,
-                                  dialogTemplate->style & ~WS_VISIBLE & ~WS_CHILD, origin.x, origin.y,
-                                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance,
-                                  nullptr);
+    HWND dialog = CreateWindowExA(
+        dialogTemplate->exStyle, portable::DIALOG_CLASS, dialogTemplate->caption,
+        dialogTemplate->style & ~WS_VISIBLE & ~WS_CHILD, origin.x, origin.y,
+        frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance, nullptr);
     portable::Layer().creatingDialog = nullptr;
     if (!dialog || state->dead) {
         if (!state->dead) portable::FreeDialog(*state);
@@ -226,9 +235,10 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
         const char* className = item.className && item.className[0] ? item.className : "STATIC";
         portable::RegisterDialogClass(instance, className, portable::ControlWindowProc);
         const portable::PixelRect rect = portable::ControlRect(control);
-        HWND child = CreateWindowExA(item.exStyle, className, item.text, item.style | WS_CHILD, rect.x, rect.y,
-                                     rect.width, rect.height, dialog,
-                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
+        HWND child = CreateWindowExA(item.exStyle, className, item.text, item.style | WS_CHILD,
+                                     rect.x, rect.y, rect.width, rect.height, dialog,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
+                                     instance, nullptr);
         if (!child && !(dialogTemplate->style & DS_NOFAILCREATE)) {
             DestroyWindow(dialog);
             return nullptr;
@@ -239,13 +249,16 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     model.SetNotify([state](int32_t index, int32_t id, uint16_t code) {
         if (state->dead) return;
         portable::Invalidate(*state);
-        HWND control = index >= 0 && index < static_cast<int32_t>(state->controls.size()) ? state->controls[index]
-                                                                                           : nullptr;
-        SendMessageA(state->window, WM_COMMAND, portable::CommandParam(id, code), reinterpret_cast<LPARAM>(control));
+        HWND control = index >= 0 && index < static_cast<int32_t>(state->controls.size())
+                           ? state->controls[index]
+                           : nullptr;
+        SendMessageA(state->window, WM_COMMAND, portable::CommandParam(id, code),
+                     reinterpret_cast<LPARAM>(control));
     });
     // An owned window stays above its owner on Windows; window managers keep a transient
     // window above the one it is transient for.
-    if (LiveWindow(owner) && owner->hostWindow && dialog->hostWindow) HostSetModalFor(dialog, owner);
+    if (LiveWindow(owner) && owner->hostWindow && dialog->hostWindow)
+        HostSetModalFor(dialog, owner);
     state->renderer = portable::CreateRenderer(*state);
     dialog->eventHook = portable::DialogEventHook;
     if (LiveWindow(owner)) dialog->ownerChangedHook = portable::FollowOwner;
@@ -257,9 +270,9 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     };
 
     const int32_t first = model.FirstTabStop();
-    const INT_PTR wantsFocus = SendMessageA(dialog, WM_INITDIALOG,
-                                            reinterpret_cast<WPARAM>(first >= 0 ? state->controls[first] : nullptr),
-                                            param);
+    const INT_PTR wantsFocus = SendMessageA(
+        dialog, WM_INITDIALOG,
+        reinterpret_cast<WPARAM>(first >= 0 ? state->controls[first] : nullptr), param);
     if (state->dead || !LiveWindow(dialog)) return nullptr;
     // TRUE asks for the default focus: the first tab stop, found again in case the
     // procedure changed the controls. It is given when the dialog is activated.
@@ -273,7 +286,7 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, MSG* msg) {
     DialogState* state = portable::DialogOf(dialog);
     if (!state || state->window != dialog || !msg) return FALSE;
     const bool ours = msg->hwnd == dialog || (portable::DialogOf(msg->hwnd) == state &&
-                                             portable::ControlIndexOf(*state, msg->hwnd) >= 0);
+                                              portable::ControlIndexOf(*state, msg->hwnd) >= 0);
     if (!ours) return FALSE;
     portable::Busy busy(*state);
     if (msg->message == WM_KEYDOWN) {
@@ -296,7 +309,8 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
     return state ? state->controls[index] : nullptr;
 }
 
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SendMessageA(item, message, wParam, lParam) : 0;
 }

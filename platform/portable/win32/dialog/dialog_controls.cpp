@@ -98,10 +98,8 @@ bool OnlyReads(UINT message) {
     case CB_GETCURSEL:
     case CB_GETLBTEXT:
     case CB_GETLBTEXTLEN:
-    case CB_GETDROPPEDSTATE:
-        return true;
-    default:
-        return false;
+    case CB_GETDROPPEDSTATE: return true;
+    default: return false;
     }
 }
 
@@ -133,12 +131,8 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case CB_RESETCONTENT:
     case CB_SETCURSEL:
     case CB_SHOWDROPDOWN:
-    case CB_GETDROPPEDSTATE:
-        result = model.Send(index, message, wParam, lParam);
-        break;
-    case WM_KEYDOWN:
-        model.KeyDown(static_cast<int32_t>(wParam), ShiftHeld());
-        break;
+    case CB_GETDROPPEDSTATE: result = model.Send(index, message, wParam, lParam); break;
+    case WM_KEYDOWN: model.KeyDown(static_cast<int32_t>(wParam), ShiftHeld()); break;
     case WM_SYSKEYDOWN:
         // Alt+Down and Alt+Up open and close a drop-down list; Alt+F4 closes the dialog.
         if (wParam == static_cast<WPARAM>(VK_DOWN) || wParam == static_cast<WPARAM>(VK_UP)) {
@@ -147,12 +141,8 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             SendMessageA(state->window, WM_CLOSE, 0, 0);
         }
         break;
-    case WM_KEYUP:
-        model.KeyUp(static_cast<int32_t>(wParam));
-        break;
-    case WM_CHAR:
-        model.Char(static_cast<uint8_t>(wParam));
-        break;
+    case WM_KEYUP: model.KeyUp(static_cast<int32_t>(wParam)); break;
+    case WM_CHAR: model.Char(static_cast<uint8_t>(wParam)); break;
     case WM_SETFOCUS:
         if (model.Focus() != index) model.SetFocus(index);
         break;
@@ -175,9 +165,7 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         MouseUp(*state, index, rect.x + point.x, rect.y + point.y);
         if (!state->dead) SyncFocus(*state);
         break;
-    default:
-        result = DefWindowProcA(window, message, wParam, lParam);
-        break;
+    default: result = DefWindowProcA(window, message, wParam, lParam); break;
     }
     return result;
 }
@@ -211,20 +199,18 @@ bool DialogInput(HWND dialog, DialogInputKind kind, int32_t x, int32_t y) {
         }
         const int32_t index = ControlIndexOf(*state, target);
         const PixelRect rect = index >= 0 ? ControlRect(model.Control(index)) : PixelRect{};
-        const UINT message = motion ? WM_MOUSEMOVE : (kind == DialogInputKind::LEFT_DOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+        const UINT message =
+            motion ? WM_MOUSEMOVE
+                   : (kind == DialogInputKind::LEFT_DOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
         const WPARAM buttons = state->mouseDown ? MK_LBUTTON : 0;
         PostMessageA(target, message, buttons, MAKELPARAM(x - rect.x, y - rect.y));
         if (kind == DialogInputKind::LEFT_DOWN && index >= 0) state->capture = target;
         if (kind == DialogInputKind::LEFT_UP) state->capture = nullptr;
         return true;
     }
-    case DialogInputKind::SWALLOWED:
-        return true;
-    case DialogInputKind::POINTER_GONE:
-        state->mouseX = state->mouseY = -1;
-        return false;
-    default:
-        return false;  // keys become WM_KEYDOWN and WM_KEYUP to the focused control
+    case DialogInputKind::SWALLOWED: return true;
+    case DialogInputKind::POINTER_GONE: state->mouseX = state->mouseY = -1; return false;
+    default: return false;  // keys become WM_KEYDOWN and WM_KEYUP to the focused control
     }
 }
 

@@ -17,8 +17,12 @@ int32_t DialogScale() { return Layer().dialogScale; }
 
 int32_t Scaled(int32_t pixels) { return ScaleRounded(pixels, DialogScale(), UNSCALED); }
 
-int32_t DialogUnitsToPixelsX(int32_t units) { return ScaleRounded(units, BASE_UNIT_X * DialogScale(), 4 * UNSCALED); }
-int32_t DialogUnitsToPixelsY(int32_t units) { return ScaleRounded(units, BASE_UNIT_Y * DialogScale(), 8 * UNSCALED); }
+int32_t DialogUnitsToPixelsX(int32_t units) {
+    return ScaleRounded(units, BASE_UNIT_X * DialogScale(), 4 * UNSCALED);
+}
+int32_t DialogUnitsToPixelsY(int32_t units) {
+    return ScaleRounded(units, BASE_UNIT_Y * DialogScale(), 8 * UNSCALED);
+}
 
 PixelRect ControlRect(const DialogControl& control) {
     PixelRect rect;
@@ -26,7 +30,8 @@ PixelRect ControlRect(const DialogControl& control) {
     rect.y = DialogUnitsToPixelsY(control.y);
     rect.width = DialogUnitsToPixelsX(control.cx);
     rect.height = DialogUnitsToPixelsY(control.cy);
-    if (control.kind == ControlKind::ComboBox) rect.height = std::min(rect.height, Scaled(COMBO_FACE_HEIGHT));
+    if (control.kind == ControlKind::ComboBox)
+        rect.height = std::min(rect.height, Scaled(COMBO_FACE_HEIGHT));
     return rect;
 }
 
@@ -54,7 +59,8 @@ int32_t ComboListRowAt(const DialogControl& control, int32_t x, int32_t y) {
     return row;
 }
 
-PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, const PixelRect& area) {
+PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height,
+                      const PixelRect& area) {
     const int32_t right = owner.x + owner.width, bottom = owner.y + owner.height;
     const int32_t areaRight = area.x + area.width, areaBottom = area.y + area.height;
     // Each side with the gap first; where none has room so, each side touching the owner.
@@ -66,7 +72,8 @@ PixelRect PlaceBeside(const PixelRect& owner, int32_t width, int32_t height, con
             {owner.x, owner.y - gap - height, width, height},
         };
         for (const PixelRect& side : sides) {
-            if (side.x >= area.x && side.y >= area.y && side.x + width <= areaRight && side.y + height <= areaBottom)
+            if (side.x >= area.x && side.y >= area.y && side.x + width <= areaRight &&
+                side.y + height <= areaBottom)
                 return side;
         }
     }

@@ -14,11 +14,11 @@
 
 namespace portable {
 
-constexpr int32_t BASE_UNIT_X = 6;        // pixels per 4 horizontal dialog units
-constexpr int32_t BASE_UNIT_Y = 13;       // pixels per 8 vertical dialog units
-constexpr int32_t LIST_ROW_HEIGHT = 13;   // one row of a drop-down list: the font's height
-constexpr int32_t COMBO_FACE_HEIGHT = 21; // a closed drop-down list: one row, edges, margin
-constexpr int32_t CHECK_BOX_SIZE = 13;    // the square of a check box
+constexpr int32_t BASE_UNIT_X = 6;         // pixels per 4 horizontal dialog units
+constexpr int32_t BASE_UNIT_Y = 13;        // pixels per 8 vertical dialog units
+constexpr int32_t LIST_ROW_HEIGHT = 13;    // one row of a drop-down list: the font's height
+constexpr int32_t COMBO_FACE_HEIGHT = 21;  // a closed drop-down list: one row, edges, margin
+constexpr int32_t CHECK_BOX_SIZE = 13;     // the square of a check box
 
 // ---- Scale (dialog_scale.cpp) ----
 // The dialogs' scale in quarters: 4 on a 96-dpi screen, 8 on a 192-dpi one. Chosen from the

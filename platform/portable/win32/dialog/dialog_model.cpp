@@ -41,29 +41,33 @@ constexpr int32_t LIST_PAGE = 8;
 ControlKind KindOf(const DialogItem& item) {
     uint16_t ordinal = item.classOrdinal;
     if (ordinal == 0 && item.className) {
-        static const struct { const char* name; uint16_t ordinal; } CLASS_NAMES[] = {
-            {"BUTTON", CLASS_ORDINAL_BUTTON}, {"EDIT", CLASS_ORDINAL_EDIT},
-            {"STATIC", CLASS_ORDINAL_STATIC}, {"COMBOBOX", CLASS_ORDINAL_COMBOBOX}};
+        static const struct {
+            const char* name;
+            uint16_t ordinal;
+        } CLASS_NAMES[] = {{"BUTTON", CLASS_ORDINAL_BUTTON},
+                           {"EDIT", CLASS_ORDINAL_EDIT},
+                           {"STATIC", CLASS_ORDINAL_STATIC},
+                           {"COMBOBOX", CLASS_ORDINAL_COMBOBOX}};
         for (const auto& known : CLASS_NAMES) {
             if (std::strcmp(item.className, known.name) == 0) ordinal = known.ordinal;
         }
     }
     switch (ordinal) {
-        case CLASS_ORDINAL_BUTTON:
-            switch (item.style & BS_TYPEMASK) {
-                case BS_PUSHBUTTON:
-                case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
-                case BS_CHECKBOX:
-                case BS_AUTOCHECKBOX:
-                case BS_3STATE:
-                case BS_AUTO3STATE: return ControlKind::CheckBox;
-                case BS_GROUPBOX: return ControlKind::GroupBox;
-                default: return ControlKind::Other;
-            }
-        case CLASS_ORDINAL_EDIT: return ControlKind::Edit;
-        case CLASS_ORDINAL_STATIC: return ControlKind::Static;
-        case CLASS_ORDINAL_COMBOBOX: return ControlKind::ComboBox;
+    case CLASS_ORDINAL_BUTTON:
+        switch (item.style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE: return ControlKind::CheckBox;
+        case BS_GROUPBOX: return ControlKind::GroupBox;
         default: return ControlKind::Other;
+        }
+    case CLASS_ORDINAL_EDIT: return ControlKind::Edit;
+    case CLASS_ORDINAL_STATIC: return ControlKind::Static;
+    case CLASS_ORDINAL_COMBOBOX: return ControlKind::ComboBox;
+    default: return ControlKind::Other;
     }
 }
 
@@ -112,55 +116,55 @@ intptr_t DialogModel::Send(int32_t index, uint32_t message, uintptr_t wParam, in
     DialogControl& control = controls_[index];
     if (IsButton(control)) {
         switch (message) {
-            case BM_GETCHECK: return control.kind == ControlKind::CheckBox ? control.check : 0;
-            case BM_SETCHECK:
-                // Windows clips the state to what the box can show: a two-state box takes
-                // any non-zero state as checked.
-                if (control.kind == ControlKind::CheckBox) {
-                    const uintptr_t most = IsThreeState(control) ? BST_INDETERMINATE : BST_CHECKED;
-                    control.check = static_cast<int32_t>(std::min(wParam, most));
-                }
-                return 0;
-            case BM_CLICK: Click(index); return 0;
-            default: return 0;
+        case BM_GETCHECK: return control.kind == ControlKind::CheckBox ? control.check : 0;
+        case BM_SETCHECK:
+            // Windows clips the state to what the box can show: a two-state box takes
+            // any non-zero state as checked.
+            if (control.kind == ControlKind::CheckBox) {
+                const uintptr_t most = IsThreeState(control) ? BST_INDETERMINATE : BST_CHECKED;
+                control.check = static_cast<int32_t>(std::min(wParam, most));
+            }
+            return 0;
+        case BM_CLICK: Click(index); return 0;
+        default: return 0;
         }
     }
     if (control.kind != ControlKind::ComboBox) return 0;
     const int32_t count = static_cast<int32_t>(control.items.size());
     const int32_t row = static_cast<int32_t>(static_cast<intptr_t>(wParam));
     switch (message) {
-        case CB_ADDSTRING: {
-            const char* text = reinterpret_cast<const char*>(lParam);
-            if (!text) return CB_ERR;
-            control.items.emplace_back(text);
-            return count;
-        }
-        case CB_GETCOUNT: return count;
-        case CB_GETCURSEL: return control.selection;
-        case CB_SETCURSEL:
-            // An index outside the list clears the selection and answers CB_ERR.
-            control.selection = row >= 0 && row < count ? row : -1;
-            if (control.dropped) control.highlight = control.selection;
-            return control.selection >= 0 ? control.selection : CB_ERR;
-        case CB_GETLBTEXTLEN:
-            return row >= 0 && row < count ? static_cast<intptr_t>(control.items[row].size()) : CB_ERR;
-        case CB_GETLBTEXT: {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            if (row < 0 || row >= count || !buffer) return CB_ERR;
-            std::memcpy(buffer, control.items[row].c_str(), control.items[row].size() + 1);
-            return static_cast<intptr_t>(control.items[row].size());
-        }
-        case CB_RESETCONTENT:
-            control.items.clear();
-            control.selection = -1;
-            control.highlight = -1;
-            return CB_OKAY;
-        case CB_SHOWDROPDOWN:
-            if (wParam) OpenList(index);
-            else CloseList(index, -1);
-            return 1;
-        case CB_GETDROPPEDSTATE: return control.dropped ? 1 : 0;
-        default: return 0;
+    case CB_ADDSTRING: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        if (!text) return CB_ERR;
+        control.items.emplace_back(text);
+        return count;
+    }
+    case CB_GETCOUNT: return count;
+    case CB_GETCURSEL: return control.selection;
+    case CB_SETCURSEL:
+        // An index outside the list clears the selection and answers CB_ERR.
+        control.selection = row >= 0 && row < count ? row : -1;
+        if (control.dropped) control.highlight = control.selection;
+        return control.selection >= 0 ? control.selection : CB_ERR;
+    case CB_GETLBTEXTLEN:
+        return row >= 0 && row < count ? static_cast<intptr_t>(control.items[row].size()) : CB_ERR;
+    case CB_GETLBTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (row < 0 || row >= count || !buffer) return CB_ERR;
+        std::memcpy(buffer, control.items[row].c_str(), control.items[row].size() + 1);
+        return static_cast<intptr_t>(control.items[row].size());
+    }
+    case CB_RESETCONTENT:
+        control.items.clear();
+        control.selection = -1;
+        control.highlight = -1;
+        return CB_OKAY;
+    case CB_SHOWDROPDOWN:
+        if (wParam) OpenList(index);
+        else CloseList(index, -1);
+        return 1;
+    case CB_GETDROPPEDSTATE: return control.dropped ? 1 : 0;
+    default: return 0;
     }
 }
 
@@ -180,9 +184,10 @@ int32_t DialogModel::GetText(int32_t index, char* buffer, int32_t size) const {
     if (index < 0 || index >= Count() || !buffer || size <= 0) return 0;
     const DialogControl& control = controls_[index];
     // A drop-down list's text is its selected row.
-    const std::string& text = control.kind == ControlKind::ComboBox
-                                  ? (control.selection >= 0 ? control.items[control.selection] : std::string())
-                                  : control.text;
+    const std::string& text =
+        control.kind == ControlKind::ComboBox
+            ? (control.selection >= 0 ? control.items[control.selection] : std::string())
+            : control.text;
     const int32_t copied = std::min(static_cast<int32_t>(text.size()), size - 1);
     std::memcpy(buffer, text.data(), static_cast<size_t>(copied));
     buffer[copied] = '\0';
@@ -219,7 +224,8 @@ uint32_t DialogModel::GetInt(int32_t index, int32_t* translated, bool isSigned) 
 bool DialogModel::TakesFocus(int32_t index) const {
     const DialogControl& control = controls_[index];
     if (!(control.style & STYLE_VISIBLE) || (control.style & STYLE_DISABLED)) return false;
-    return IsButton(control) || control.kind == ControlKind::ComboBox || control.kind == ControlKind::Edit;
+    return IsButton(control) || control.kind == ControlKind::ComboBox ||
+           control.kind == ControlKind::Edit;
 }
 
 int32_t DialogModel::FirstTabStop() const { return NextTabStop(-1, false); }
@@ -245,7 +251,8 @@ int32_t DialogModel::NextInGroup(int32_t from, bool backwards) const {
     const int32_t size = last - first;
     int32_t index = from;
     for (int32_t step = 0; step < size; ++step) {
-        index = first + (backwards ? (index - first + size - 1) % size : (index - first + 1) % size);
+        index =
+            first + (backwards ? (index - first + size - 1) % size : (index - first + 1) % size);
         if (TakesFocus(index)) return index;
     }
     return from;
@@ -293,23 +300,25 @@ void DialogModel::Click(int32_t index, int32_t caret) {
     DialogControl& control = controls_[index];
     control.pushed = false;
     switch (control.kind) {
-        case ControlKind::CheckBox:
-        case ControlKind::PushButton: Activate(index); break;
-        case ControlKind::ComboBox:
-            if (control.dropped) CloseList(index, -1);
-            else OpenList(index);
-            break;
-        case ControlKind::Edit:
-            if (caret >= 0) {
-                control.caret = control.anchor = std::min(caret, static_cast<int32_t>(control.text.size()));
-            }
-            break;
-        default: break;
+    case ControlKind::CheckBox:
+    case ControlKind::PushButton: Activate(index); break;
+    case ControlKind::ComboBox:
+        if (control.dropped) CloseList(index, -1);
+        else OpenList(index);
+        break;
+    case ControlKind::Edit:
+        if (caret >= 0) {
+            control.caret = control.anchor =
+                std::min(caret, static_cast<int32_t>(control.text.size()));
+        }
+        break;
+    default: break;
     }
 }
 
 void DialogModel::SetPushed(int32_t index, bool pushed) {
-    if (index >= 0 && index < Count() && IsButton(controls_[index])) controls_[index].pushed = pushed;
+    if (index >= 0 && index < Count() && IsButton(controls_[index]))
+        controls_[index].pushed = pushed;
 }
 
 void DialogModel::OpenList(int32_t index) {
@@ -342,7 +351,8 @@ void DialogModel::CloseList(int32_t index, int32_t pick) {
 void DialogModel::HighlightRow(int32_t index, int32_t row) {
     if (index < 0 || index >= Count()) return;
     DialogControl& combo = controls_[index];
-    if (combo.dropped && row >= -1 && row < static_cast<int32_t>(combo.items.size())) combo.highlight = row;
+    if (combo.dropped && row >= -1 && row < static_cast<int32_t>(combo.items.size()))
+        combo.highlight = row;
 }
 
 void DialogModel::ReplaceSelection(DialogControl& edit, int32_t index, const std::string& text) {
@@ -360,18 +370,18 @@ void DialogModel::EditKey(DialogControl& edit, int32_t index, int32_t vk, bool s
     const int32_t length = static_cast<int32_t>(edit.text.size());
     int32_t caret = edit.caret;
     switch (vk) {
-        case KEY_LEFT: caret = std::max(0, caret - 1); break;
-        case KEY_RIGHT: caret = std::min(length, caret + 1); break;
-        case KEY_HOME: caret = 0; break;
-        case KEY_END: caret = length; break;
-        case KEY_DELETE:
-            if (edit.caret == edit.anchor) {
-                if (edit.caret >= length) return;
-                edit.anchor = edit.caret + 1;
-            }
-            ReplaceSelection(edit, index, std::string());
-            return;
-        default: return;
+    case KEY_LEFT: caret = std::max(0, caret - 1); break;
+    case KEY_RIGHT: caret = std::min(length, caret + 1); break;
+    case KEY_HOME: caret = 0; break;
+    case KEY_END: caret = length; break;
+    case KEY_DELETE:
+        if (edit.caret == edit.anchor) {
+            if (edit.caret >= length) return;
+            edit.anchor = edit.caret + 1;
+        }
+        ReplaceSelection(edit, index, std::string());
+        return;
+    default: return;
     }
     edit.caret = caret;
     if (!shift) edit.anchor = caret;
@@ -392,15 +402,15 @@ void DialogModel::ComboKey(DialogControl& combo, int32_t index, int32_t vk) {
     const int32_t current = combo.dropped ? combo.highlight : combo.selection;
     int32_t next = current;
     switch (vk) {
-        case KEY_UP:
-        case KEY_LEFT: next = current < 0 ? 0 : std::max(0, current - 1); break;
-        case KEY_DOWN:
-        case KEY_RIGHT: next = std::min(count - 1, current + 1); break;
-        case KEY_PRIOR: next = std::max(0, current - LIST_PAGE); break;
-        case KEY_NEXT: next = std::min(count - 1, std::max(0, current) + LIST_PAGE); break;
-        case KEY_HOME: next = 0; break;
-        case KEY_END: next = count - 1; break;
-        default: return;
+    case KEY_UP:
+    case KEY_LEFT: next = current < 0 ? 0 : std::max(0, current - 1); break;
+    case KEY_DOWN:
+    case KEY_RIGHT: next = std::min(count - 1, current + 1); break;
+    case KEY_PRIOR: next = std::max(0, current - LIST_PAGE); break;
+    case KEY_NEXT: next = std::min(count - 1, std::max(0, current) + LIST_PAGE); break;
+    case KEY_HOME: next = 0; break;
+    case KEY_END: next = count - 1; break;
+    default: return;
     }
     if (combo.dropped) {
         combo.highlight = next;
@@ -439,7 +449,8 @@ void DialogModel::Char(uint8_t character) {
         for (int32_t step = 1; step <= count && character > ' '; ++step) {
             const int32_t row = ((start < 0 ? -1 : start) + step) % count;
             const std::string& item = control.items[row];
-            if (!item.empty() && std::tolower(static_cast<unsigned char>(item[0])) == std::tolower(character)) {
+            if (!item.empty() &&
+                std::tolower(static_cast<unsigned char>(item[0])) == std::tolower(character)) {
                 if (control.dropped) control.highlight = row;
                 else if (row != control.selection) {
                     control.selection = row;
@@ -468,42 +479,43 @@ bool DialogModel::DialogKey(int32_t vk, bool shift) {
     const DialogControl* focused = focus_ >= 0 ? &controls_[focus_] : nullptr;
     const bool openList = focused && focused->kind == ControlKind::ComboBox && focused->dropped;
     switch (vk) {
-        case KEY_TAB: {
-            const int32_t next = NextTabStop(focus_, shift);
-            if (next >= 0) SetFocus(next);
+    case KEY_TAB: {
+        const int32_t next = NextTabStop(focus_, shift);
+        if (next >= 0) SetFocus(next);
+        return true;
+    }
+    case KEY_ESCAPE: {
+        if (openList) return false;
+        const int32_t cancel = IndexOf(IDCANCEL);
+        if (notify_) notify_(cancel, IDCANCEL, BN_CLICKED);
+        return true;
+    }
+    case KEY_RETURN: {
+        if (openList) return false;
+        if (focused && focused->kind == ControlKind::PushButton) {
+            Notify(focus_, BN_CLICKED);
             return true;
         }
-        case KEY_ESCAPE: {
-            if (openList) return false;
-            const int32_t cancel = IndexOf(IDCANCEL);
-            if (notify_) notify_(cancel, IDCANCEL, BN_CLICKED);
-            return true;
-        }
-        case KEY_RETURN: {
-            if (openList) return false;
-            if (focused && focused->kind == ControlKind::PushButton) {
-                Notify(focus_, BN_CLICKED);
-                return true;
+        int32_t id = IDOK;
+        for (const DialogControl& control : controls_) {
+            if (control.kind == ControlKind::PushButton &&
+                (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                id = control.id;
+                break;
             }
-            int32_t id = IDOK;
-            for (const DialogControl& control : controls_) {
-                if (control.kind == ControlKind::PushButton && (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                    id = control.id;
-                    break;
-                }
-            }
-            if (notify_) notify_(IndexOf(id), id, BN_CLICKED);
-            return true;
         }
-        case KEY_LEFT:
-        case KEY_UP:
-        case KEY_RIGHT:
-        case KEY_DOWN: {
-            if (!focused || !IsButton(*focused)) return false;  // lists and fields use arrows
-            SetFocus(NextInGroup(focus_, vk == KEY_LEFT || vk == KEY_UP));
-            return true;
-        }
-        default: return false;
+        if (notify_) notify_(IndexOf(id), id, BN_CLICKED);
+        return true;
+    }
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN: {
+        if (!focused || !IsButton(*focused)) return false;  // lists and fields use arrows
+        SetFocus(NextInGroup(focus_, vk == KEY_LEFT || vk == KEY_UP));
+        return true;
+    }
+    default: return false;
     }
 }
 

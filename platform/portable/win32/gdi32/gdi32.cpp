@@ -28,10 +28,11 @@ const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES) == 1
 
 // The 20 static colours of the default palette: ten at each end of a 256-colour display.
 const PALETTEENTRY STATIC_COLORS[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
-    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
-    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
-    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
 };
 
 void MakeStockObjects() {
@@ -98,23 +99,20 @@ constexpr uint32_t SKIP_PIXEL = 0xFF000000u;
 uint32_t SourcePixel(const HBITMAP__& bitmap, const uint32_t* lut, int32_t x, int32_t y) {
     const uint8_t* row = bitmap.bits + static_cast<size_t>(y) * bitmap.pitch;
     switch (bitmap.bitsPerPixel) {
-    case 8:
-        return lut[row[x]];
+    case 8: return lut[row[x]];
     case 16: {
         const uint16_t v = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
         const auto five = [](int c) { return static_cast<BYTE>((c << 3) | (c >> 2)); };
         return Rgb(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
     }
-    case 24:
-        return Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    default:
-        return Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    case 24: return Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default: return Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     }
 }
 
 bool ValidSource(HDC source) {
-    return DeviceContextIsLive(source) && source->memory && source->bitmap && source->bitmap->bits &&
-           source->bitmap->bitsPerPixel >= 8;
+    return DeviceContextIsLive(source) && source->memory && source->bitmap &&
+           source->bitmap->bits && source->bitmap->bitsPerPixel >= 8;
 }
 
 BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
@@ -125,10 +123,11 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
     const HBITMAP__& bitmap = *source->bitmap;
     // The program's path: an 8-bit section onto a window, from inside the section.
     if (dest->window && bitmap.bitsPerPixel == 8 && sourceX >= 0 && sourceY >= 0 &&
-        int64_t{sourceX} + sourceWidth <= bitmap.width && int64_t{sourceY} + sourceHeight <= bitmap.height &&
-        LiveWindow(dest->window)) {
-        if (PresentPaletted(dest->window, x, y, width, height, {bitmap.bits, bitmap.pitch, &bitmap.built}, sourceX,
-                            sourceY, sourceWidth, sourceHeight))
+        int64_t{sourceX} + sourceWidth <= bitmap.width &&
+        int64_t{sourceY} + sourceHeight <= bitmap.height && LiveWindow(dest->window)) {
+        if (PresentPaletted(dest->window, x, y, width, height,
+                            {bitmap.bits, bitmap.pitch, &bitmap.built}, sourceX, sourceY,
+                            sourceWidth, sourceHeight))
             return TRUE;
     }
     const uint32_t* const lut = bitmap.built.table.rgb;
@@ -143,11 +142,15 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
         for (int i = 0; i < width; ++i) {
             const int64_t sx = int64_t{sourceX} + NearestSource(i, width, sourceWidth);
             const bool inside = sx >= 0 && sy >= 0 && sx < bitmap.width && sy < bitmap.height;
-            out[i] = inside ? SourcePixel(bitmap, lut, static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : SKIP_PIXEL;
+            out[i] = inside ? SourcePixel(bitmap, lut, static_cast<int32_t>(sx),
+                                          static_cast<int32_t>(sy))
+                            : SKIP_PIXEL;
         }
     }
-    if (dest->window) return WriteWindowPixels(dest->window, x, y, width, height, picture.data()) ? TRUE : FALSE;
-    if (!dest->memory || !dest->bitmap || dest->bitmap->bitsPerPixel != 32 || !dest->bitmap->bits) return FALSE;
+    if (dest->window)
+        return WriteWindowPixels(dest->window, x, y, width, height, picture.data()) ? TRUE : FALSE;
+    if (!dest->memory || !dest->bitmap || dest->bitmap->bitsPerPixel != 32 || !dest->bitmap->bits)
+        return FALSE;
     HBITMAP__& target = *dest->bitmap;
     for (int j = 0; j < height; ++j) {
         const int ty = y + j;
@@ -156,7 +159,9 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC source, int sou
             const int tx = x + i;
             const uint32_t pixel = picture[static_cast<size_t>(j) * width + i];
             if (tx < 0 || tx >= target.width || pixel == SKIP_PIXEL) continue;
-            std::memcpy(target.bits + static_cast<size_t>(ty) * target.pitch + 4 * static_cast<size_t>(tx), &pixel, 4);
+            std::memcpy(
+                target.bits + static_cast<size_t>(ty) * target.pitch + 4 * static_cast<size_t>(tx),
+                &pixel, 4);
         }
     }
     return TRUE;
@@ -202,8 +207,9 @@ void FreeDeviceContext(HDC dc) {
     PortableLayer& layer = Layer();
     if (dc->bitmap && !dc->bitmap->stock) --dc->bitmap->selections;
     if (dc->palette && !dc->palette->stock) --dc->palette->selections;
-    layer.deviceContexts.erase(std::remove(layer.deviceContexts.begin(), layer.deviceContexts.end(), dc),
-                               layer.deviceContexts.end());
+    layer.deviceContexts.erase(
+        std::remove(layer.deviceContexts.begin(), layer.deviceContexts.end(), dc),
+        layer.deviceContexts.end());
     GiveBackDeviceContextRecord(dc);
 }
 
@@ -251,19 +257,22 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                                DWORD offset) {
+HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                HANDLE section, DWORD offset) {
     if (bits) *bits = nullptr;
-    if (!info || section || offset != 0 || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) return nullptr;
+    if (!info || section || offset != 0 || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
+        return nullptr;
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const int depth = header.biBitCount;
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biCompression != BI_RGB)
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 ||
+        header.biCompression != BI_RGB)
         return nullptr;
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return nullptr;
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN) return nullptr;
     if (usage == DIB_PAL_COLORS && !DeviceContextIsLive(dc)) return nullptr;
     const int64_t width = header.biWidth;
-    const int64_t height = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    const int64_t height =
+        header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
     const int64_t pitch = ((width * depth + 31) / 32) * 4;
     if (pitch * height > (int64_t{1} << 31)) return nullptr;  // GDI's limit on one section
 
@@ -279,7 +288,8 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void
         return nullptr;
     }
     if (depth == 8) {
-        const uint32_t used = header.biClrUsed == 0 || header.biClrUsed > 256 ? 256 : header.biClrUsed;
+        const uint32_t used =
+            header.biClrUsed == 0 || header.biClrUsed > 256 ? 256 : header.biClrUsed;
         if (usage == DIB_RGB_COLORS) {
             std::memcpy(bitmap->colors, info->bmiColors, used * sizeof(RGBQUAD));
         } else {
@@ -309,7 +319,8 @@ UINT WINAPI SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colo
 }
 
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette) {
-    if (!palette || palette->palVersion != 0x300 || palette->palNumEntries == 0 || palette->palNumEntries > 1024)
+    if (!palette || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
+        palette->palNumEntries > 1024)
         return nullptr;
     HPALETTE created = new HPALETTE__;
     created->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
@@ -332,13 +343,15 @@ UINT WINAPI RealizePalette(HDC dc) {
     return DeviceContextIsLive(dc) ? 0 : GDI_ERROR;
 }
 
-BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop) {
     return Transfer(dest, x, y, width, height, source, sourceX, sourceY, width, height, rop);
 }
 
-BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                       int sourceWidth, int sourceHeight, DWORD rop) {
-    return Transfer(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    return Transfer(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                    rop);
 }
 
 BOOL WINAPI GdiFlush() { return TRUE; }

@@ -23,7 +23,9 @@ namespace {
 
 bool VectorsAllowed() { return CpuAllows(CpuLevel::Avx512); }
 
-PaletteRowPath BestPath() { return VectorsAllowed() ? PaletteRowPath::Avx512 : PaletteRowPath::Plain; }
+PaletteRowPath BestPath() {
+    return VectorsAllowed() ? PaletteRowPath::Avx512 : PaletteRowPath::Plain;
+}
 
 // The path the rows run, chosen again when the cap has changed since.
 constinit KernelChoice<PaletteRowPath> rowChoice(BestPath);
@@ -42,17 +44,21 @@ class VectorPalette {
 public:
     CINDER_VBMI explicit VectorPalette(const PaletteTable& table) {
         for (int32_t p = 0; p < 3; ++p)
-            for (int32_t q = 0; q < 4; ++q) plane_[p][q] = _mm512_load_si512(table.planes[p] + 64 * q);
+            for (int32_t q = 0; q < 4; ++q)
+                plane_[p][q] = _mm512_load_si512(table.planes[p] + 64 * q);
         // Byte 4k + m of lane L takes pixel 16k + 4L + m: after the in-lane unpacks, lane L of
         // output k then holds pixels 16k + 4L .. 16k + 4L + 3.
         alignas(64) uint8_t order[64];
         for (int32_t lane = 0; lane < 4; ++lane)
             for (int32_t k = 0; k < 4; ++k)
-                for (int32_t m = 0; m < 4; ++m) order[16 * lane + 4 * k + m] = static_cast<uint8_t>(16 * k + 4 * lane + m);
+                for (int32_t m = 0; m < 4; ++m)
+                    order[16 * lane + 4 * k + m] = static_cast<uint8_t>(16 * k + 4 * lane + m);
         order_ = _mm512_load_si512(order);
     }
 
-    CINDER_VBMI Looked Lookup(const uint8_t* src) const { return Interleaved(_mm512_loadu_si512(src)); }
+    CINDER_VBMI Looked Lookup(const uint8_t* src) const {
+        return Interleaved(_mm512_loadu_si512(src));
+    }
 
     // The first n (< 64) pixels only, reading no byte past them; the rest are index 0.
     CINDER_VBMI Looked LookupFirst(const uint8_t* src, int32_t n) const {
@@ -87,7 +93,9 @@ inline int32_t PixelsToLine(const void* dst, int32_t pixelBytes) {
     return offset == 0 ? 0 : (64 - offset) / pixelBytes;
 }
 
-inline bool AlignedTo(const void* p, uintptr_t bytes) { return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0; }
+inline bool AlignedTo(const void* p, uintptr_t bytes) {
+    return (reinterpret_cast<uintptr_t>(p) & (bytes - 1)) == 0;
+}
 
 // The first n pixels of v at p: a whole vector (streamed past the caches when STREAMED, which
 // needs p on a 64-byte boundary), the first n words (n < 16) with an ordinary masked store,
@@ -113,9 +121,11 @@ CINDER_VBMI inline void StorePixels(uint32_t* dst, const Looked& px, int32_t n) 
 
 // The first n (<= 64) of 64 looked-up pixels, each twice, at dst and at second when not null.
 template <bool STREAMED>
-CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const Looked& px, int32_t n) {
+CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const Looked& px,
+                                         int32_t n) {
     const __m512i firstHalf = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
-    const __m512i secondHalf = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
+    const __m512i secondHalf =
+        _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
     for (int32_t k = 0; k < 4 && 16 * k < n; ++k) {
         const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, firstHalf, px.out[k]);
         const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, secondHalf, px.out[k]);
@@ -132,7 +142,8 @@ CINDER_VBMI inline void StorePixelsTwice(uint32_t* dst, uint32_t* second, const 
 // Streaming: the pixels before the first 64-byte boundary with masked ordinary stores, then
 // every whole vector on a boundary; the last part vector of a row is masked too.
 template <bool STREAMED>
-CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
+CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
+                           int32_t count) {
     const VectorPalette palette(table);
     int32_t i = 0;
     if constexpr (STREAMED) {
@@ -140,14 +151,15 @@ CINDER_VBMI void RowVector(const PaletteTable& table, const uint8_t* src, uint32
         if (i > 0) StorePixels<false>(dst, palette.LookupFirst(src, i), i);
     }
     for (; i + 64 <= count; i += 64) StorePixels<STREAMED>(dst + i, palette.Lookup(src + i), 64);
-    if (i < count) StorePixels<STREAMED>(dst + i, palette.LookupFirst(src + i, count - i), count - i);
+    if (i < count)
+        StorePixels<STREAMED>(dst + i, palette.LookupFirst(src + i, count - i), count - i);
 }
 
 // Streaming needs dst 8-byte aligned (a source pixel is 8 destination bytes) and second on
 // the same offset within a 64-byte line.
 template <bool STREAMED>
-CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
-                                  int32_t count) {
+CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
+                                  uint32_t* second, int32_t count) {
     const VectorPalette palette(table);
     const auto at = [second](int32_t i) { return second != nullptr ? second + 2 * i : nullptr; };
     int32_t i = 0;
@@ -155,8 +167,11 @@ CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src,
         i = std::min(count, PixelsToLine(dst, 8));
         if (i > 0) StorePixelsTwice<false>(dst, second, palette.LookupFirst(src, i), i);
     }
-    for (; i + 64 <= count; i += 64) StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.Lookup(src + i), 64);
-    if (i < count) StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.LookupFirst(src + i, count - i), count - i);
+    for (; i + 64 <= count; i += 64)
+        StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.Lookup(src + i), 64);
+    if (i < count)
+        StorePixelsTwice<STREAMED>(dst + 2 * i, at(i), palette.LookupFirst(src + i, count - i),
+                                   count - i);
 }
 
 // Eight pixels per step, two colours per 64-bit store.
@@ -193,7 +208,8 @@ void BuildPalette(const RGBQUAD* colors, BuiltPalette* built) {
 
 void BuildPalette(const PALETTEENTRY* entries, BuiltPalette* built) {
     RGBQUAD colors[256];
-    for (int32_t i = 0; i < 256; ++i) colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+    for (int32_t i = 0; i < 256; ++i)
+        colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
     BuildPalette(colors, built);
 }
 
@@ -202,7 +218,8 @@ const BuiltPalette& BlackPalette() {
     return black;
 }
 
-void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count, bool stream) {
+void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count,
+                bool stream) {
     if (UseVectors()) {
         if (stream && AlignedTo(dst, 4)) {
             RowVector<true>(table, src, dst, count);
@@ -214,11 +231,13 @@ void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, in
     }
 }
 
-void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
-                       int32_t count, bool stream) {
+void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
+                       uint32_t* second, int32_t count, bool stream) {
     if (UseVectors()) {
-        const bool lined = AlignedTo(dst, 8) && (second == nullptr || ((reinterpret_cast<uintptr_t>(second) -
-                                                                         reinterpret_cast<uintptr_t>(dst)) & 63) == 0);
+        const bool lined =
+            AlignedTo(dst, 8) &&
+            (second == nullptr ||
+             ((reinterpret_cast<uintptr_t>(second) - reinterpret_cast<uintptr_t>(dst)) & 63) == 0);
         if (stream && lined) {
             RowDoubledVector<true>(table, src, dst, second, count);
         } else {
@@ -233,14 +252,16 @@ void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* 
     if (second != nullptr) std::memcpy(second, dst, 8 * static_cast<size_t>(count));
 }
 
-void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
-                      int32_t count) {
+void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns,
+                      uint32_t* dst, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = table.rgb[src[columns[i]]];
 }
 
 void FinishStreamedRows() { _mm_sfence(); }
 
-bool PaletteRowPathSupported(PaletteRowPath path) { return path != PaletteRowPath::Avx512 || VectorsAllowed(); }
+bool PaletteRowPathSupported(PaletteRowPath path) {
+    return path != PaletteRowPath::Avx512 || VectorsAllowed();
+}
 
 int32_t SelectPaletteRowPath(PaletteRowPath path) {
     if (!PaletteRowPathSupported(path)) return 0;
@@ -252,9 +273,9 @@ PaletteRowPath CurrentPaletteRowPath() { return rowChoice.Current(); }
 
 const char* PaletteRowPathName(PaletteRowPath path) {
     switch (path) {
-        case PaletteRowPath::Best: return "best";
-        case PaletteRowPath::Plain: return "plain";
-        case PaletteRowPath::Avx512: return "avx512";
+    case PaletteRowPath::Best: return "best";
+    case PaletteRowPath::Plain: return "plain";
+    case PaletteRowPath::Avx512: return "avx512";
     }
     return "unknown";
 }

@@ -15,18 +15,18 @@
 namespace portable {
 
 // PaletteTable, BuildPaletteTable, PaletteRow and FinishStreamedRows are declared in the
-// public palette_rows.h (api/), for the benchmarks that time them alone. stream: store past the caches, for a
-// present whose destination is far larger than the caches (present.h says when).
+// public palette_rows.h (api/), for the benchmarks that time them alone. stream: store past the
+// caches, for a present whose destination is far larger than the caches (present.h says when).
 
 // Each of count source pixels twice: dst[2i] = dst[2i+1] = table.rgb[src[i]]. The same
 // pixels also go to second when it is not null (the next row of a picture enlarged twice).
 // Streams only when dst is 8-byte aligned and second lies a multiple of 64 bytes from it.
-void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst, uint32_t* second,
-                       int32_t count, bool stream = false);
+void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
+                       uint32_t* second, int32_t count, bool stream = false);
 
 // dst[i] = table.rgb[src[columns[i]]] for i < count: any other scale.
-void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns, uint32_t* dst,
-                      int32_t count);
+void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns,
+                      uint32_t* dst, int32_t count);
 
 // A palette's colours as the presents and blits read them. Built where the colours are set
 // (CreateDIBSection and SetDIBColorTable, the DirectDraw palette's creation and SetEntries),

@@ -107,7 +107,8 @@ void WINAPI Sleep(DWORD milliseconds) {
 HANDLE WINAPI GetCurrentProcess() { return CurrentProcessHandle(); }
 
 BOOL WINAPI GetProcessAffinityMask(HANDLE process, PDWORD_PTR processMask, PDWORD_PTR systemMask) {
-    if (process != CurrentProcessHandle() || processMask == nullptr || systemMask == nullptr) return FALSE;
+    if (process != CurrentProcessHandle() || processMask == nullptr || systemMask == nullptr)
+        return FALSE;
     DWORD_PTR mask = 0;
     if (!AffinityMask(&mask)) return FALSE;
     *processMask = mask;

@@ -30,8 +30,8 @@ HINSTANCE Result(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
 }  // namespace
 
-HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                               INT showCommand) {
+HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters,
+                               LPCSTR directory, INT showCommand) {
     (void)window;
     (void)parameters;
     (void)directory;
@@ -47,8 +47,9 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
     const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
         // A click that opens nothing would otherwise pass unseen: say what was not opened.
-        std::fprintf(stderr, "Cinderwick: cannot open %s: %s could not be started (%s)%s\n", file, program.c_str(),
-                     std::strerror(error), error == ENOENT ? "; install xdg-utils to open links" : "");
+        std::fprintf(stderr, "Cinderwick: cannot open %s: %s could not be started (%s)%s\n", file,
+                     program.c_str(), std::strerror(error),
+                     error == ENOENT ? "; install xdg-utils to open links" : "");
         return Result(SE_ERR_NOASSOC_CODE);
     }
     if (layer.shellWaits) {
@@ -117,7 +118,8 @@ std::string AskUserDirs() {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
     if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    if (answer.empty() || answer[0] != '/' || answer.size() > MAX_ANSWER || answer.find('\n') != std::string::npos)
+    if (answer.empty() || answer[0] != '/' || answer.size() > MAX_ANSWER ||
+        answer.find('\n') != std::string::npos)
         return "";
     return answer;
 }
@@ -128,14 +130,14 @@ std::string HomeFolder() {
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
         return found->pw_dir;
     return "";
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

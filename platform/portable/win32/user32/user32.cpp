@@ -28,7 +28,8 @@ std::string Lowered(const char* text) {
 
 const PortableLayer::WindowClass* FindClass(LPCSTR name) {
     for (const PortableLayer::WindowClass& windowClass : Layer().classes) {
-        if (IS_INTRESOURCE(name) ? windowClass.atom == RESOURCE_NUMBER(name) : windowClass.name == Lowered(name))
+        if (IS_INTRESOURCE(name) ? windowClass.atom == RESOURCE_NUMBER(name)
+                                 : windowClass.name == Lowered(name))
             return &windowClass;
     }
     return nullptr;
@@ -47,8 +48,10 @@ POINT ClientOrigin(HWND window) {
 
 void ComputeClient(HWND window) {
     const RECT frame = FrameOf(window->style, window->exStyle);
-    const LONG width = window->windowRect.right - window->windowRect.left - frame.left - frame.right;
-    const LONG height = window->windowRect.bottom - window->windowRect.top - frame.top - frame.bottom;
+    const LONG width =
+        window->windowRect.right - window->windowRect.left - frame.left - frame.right;
+    const LONG height =
+        window->windowRect.bottom - window->windowRect.top - frame.top - frame.bottom;
     window->clientWidth = std::max<LONG>(width, 0);
     window->clientHeight = std::max<LONG>(height, 0);
 }
@@ -57,7 +60,8 @@ void ComputeClient(HWND window) {
 void ApplyGeometry(HWND window) {
     if (!window->hostWindow || window->fullScreenDisplay) return;
     const POINT origin = ClientOrigin(window);
-    HostPlaceWindow(window, origin.x, origin.y, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+    HostPlaceWindow(window, origin.x, origin.y, std::max(window->clientWidth, 1),
+                    std::max(window->clientHeight, 1));
     window->sizeCheckDue = true;
     window->sizeAskedAt = HostTicks();
 }
@@ -65,7 +69,8 @@ void ApplyGeometry(HWND window) {
 void ApplyStyle(HWND window) {
     if (!window->hostWindow) return;
     const bool decorated = (window->style & WS_POPUP) == 0 || (window->style & WS_CAPTION) != 0;
-    HostStyleWindow(window, decorated, (window->style & WS_THICKFRAME) != 0, (window->exStyle & WS_EX_TOPMOST) != 0);
+    HostStyleWindow(window, decorated, (window->style & WS_THICKFRAME) != 0,
+                    (window->exStyle & WS_EX_TOPMOST) != 0);
 }
 
 void SendSizeAndMove(HWND window, bool sized, bool moved) {
@@ -74,7 +79,9 @@ void SendSizeAndMove(HWND window, bool sized, bool moved) {
         CallProcedure(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     }
     if (sized && LiveWindow(window)) {
-        const WPARAM kind = window->minimized ? SIZE_MINIMIZED : window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        const WPARAM kind = window->minimized   ? SIZE_MINIMIZED
+                            : window->maximized ? SIZE_MAXIMIZED
+                                                : SIZE_RESTORED;
         CallProcedure(window, WM_SIZE, kind, MAKELPARAM(window->clientWidth, window->clientHeight));
     }
 }
@@ -82,19 +89,22 @@ void SendSizeAndMove(HWND window, bool sized, bool moved) {
 }  // namespace
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc) return 0;
+    if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc)
+        return 0;
     if (!windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName)) return 0;
     if (windowClass->lpszClassName[0] == '\0' || FindClass(windowClass->lpszClassName)) return 0;
     PortableLayer& layer = Layer();
-    PortableLayer::WindowClass entry{*windowClass, Lowered(windowClass->lpszClassName), layer.nextAtom++};
+    PortableLayer::WindowClass entry{*windowClass, Lowered(windowClass->lpszClassName),
+                                     layer.nextAtom++};
     entry.record.lpszClassName = nullptr;  // the caller's text need not outlive the call
     entry.record.lpszMenuName = nullptr;
     layer.classes.push_back(entry);
     return entry.atom;
 }
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
     (void)param;
     const PortableLayer::WindowClass* windowClass = FindClass(className);
     if (!windowClass) return nullptr;
@@ -127,7 +137,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         const IconResource* icon = window->icon && (window->icon->id & 0x10000) == 0
                                        ? ModuleIconResource(window->icon->module, window->icon->id)
                                        : nullptr;
-        if (!HostCreateWindow(window, origin.x, origin.y, icon ? icon->bytes : nullptr, icon ? icon->size : 0)) {
+        if (!HostCreateWindow(window, origin.x, origin.y, icon ? icon->bytes : nullptr,
+                              icon ? icon->size : 0)) {
             delete window;
             return nullptr;
         }
@@ -135,7 +146,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     layer.windows.push_back(window);
 
-    if (CallProcedure(window, WM_NCCREATE, 0, 0) == 0 || CallProcedure(window, WM_CREATE, 0, 0) == -1) {
+    if (CallProcedure(window, WM_NCCREATE, 0, 0) == 0 ||
+        CallProcedure(window, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(window);
         return nullptr;
     }
@@ -168,11 +180,13 @@ BOOL WINAPI DestroyWindow(HWND window) {
     CallProcedure(window, WM_DESTROY, 0, 0);
     CallProcedure(window, WM_NCDESTROY, 0, 0);
 
-    layer.windows.erase(std::remove(layer.windows.begin(), layer.windows.end(), window), layer.windows.end());
+    layer.windows.erase(std::remove(layer.windows.begin(), layer.windows.end(), window),
+                        layer.windows.end());
     {
         std::lock_guard<std::mutex> guard(window->queue->lock);
         std::deque<MSG>& posted = window->queue->posted;
-        posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
+        posted.erase(std::remove_if(posted.begin(), posted.end(),
+                                    [window](const MSG& m) { return m.hwnd == window; }),
                      posted.end());
     }
     if (window->hostWindow) HostDestroyWindow(window);
@@ -187,11 +201,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     (void)lParam;
     if (!LiveWindow(window)) return 0;
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
@@ -205,8 +216,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_F4)) SendMessageA(window, WM_CLOSE, 0, 0);  // Alt+F4
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -218,11 +228,13 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
         DWORD& field = index == GWL_STYLE ? window->style : window->exStyle;
         const DWORD old = field;
         STYLESTRUCT change{old, static_cast<DWORD>(value)};
-        CallProcedure(window, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+        CallProcedure(window, WM_STYLECHANGING, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&change));
         if (!LiveWindow(window)) return 0;
         field = change.styleNew;
         ApplyStyle(window);
-        CallProcedure(window, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+        CallProcedure(window, WM_STYLECHANGED, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&change));
         // The frame follows the new style at the next move, as on Windows.
         return static_cast<LONG>(old);
     }
@@ -236,24 +248,18 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
         window->id = value;
         return old;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 LONG WINAPI GetWindowLongA(HWND window, int index) {
     if (!LiveWindow(window)) return 0;
     switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG>(window->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(window->exStyle);
-    case GWL_USERDATA:
-        return window->userData;
-    case GWL_ID:
-        return window->id;
-    default:
-        return 0;
+    case GWL_STYLE: return static_cast<LONG>(window->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(window->exStyle);
+    case GWL_USERDATA: return window->userData;
+    case GWL_ID: return window->id;
+    default: return 0;
     }
 }
 
@@ -360,12 +366,9 @@ int WINAPI GetSystemMetrics(int index) {
         DesktopSize(&width, &height);
     }
     switch (index) {
-    case SM_CXSCREEN:
-        return width;
-    case SM_CYSCREEN:
-        return height;
-    default:
-        return 0;
+    case SM_CXSCREEN: return width;
+    case SM_CYSCREEN: return height;
+    default: return 0;
     }
 }
 
@@ -439,9 +442,11 @@ RECT ScreenFrame(HWND window) {
     // asked without saying so (weston's does, for a window it maps).
     POINT origin = ClientOrigin(window);
     int32_t x = 0, y = 0;
-    if (window->hostWindow && !window->fullScreenDisplay && HostClientPlaceNow(window, &x, &y)) origin = POINT{x, y};
+    if (window->hostWindow && !window->fullScreenDisplay && HostClientPlaceNow(window, &x, &y))
+        origin = POINT{x, y};
     const RECT frame = OwnFrame(window);
-    return RECT{origin.x - frame.left, origin.y - frame.top, origin.x + window->clientWidth + frame.right,
+    return RECT{origin.x - frame.left, origin.y - frame.top,
+                origin.x + window->clientWidth + frame.right,
                 origin.y + window->clientHeight + frame.bottom};
 }
 
@@ -460,7 +465,8 @@ void ActivateWindow(HWND window, WORD how) {
         CallProcedure(previous, WM_ACTIVATE, MAKELONG(WA_INACTIVE, previous->minimized ? 1 : 0),
                       reinterpret_cast<LPARAM>(window));
     if (LiveWindow(window))
-        CallProcedure(window, WM_ACTIVATE, static_cast<WPARAM>(MAKELONG(how, window->minimized ? 1 : 0)),
+        CallProcedure(window, WM_ACTIVATE,
+                      static_cast<WPARAM>(MAKELONG(how, window->minimized ? 1 : 0)),
                       reinterpret_cast<LPARAM>(previous));
 }
 
@@ -469,7 +475,8 @@ void DeactivateWindow(HWND window) {
     if (!LiveWindow(window)) return;
     if (layer.activeWindow == window) {
         layer.activeWindow = nullptr;
-        CallProcedure(window, WM_ACTIVATE, static_cast<WPARAM>(MAKELONG(WA_INACTIVE, window->minimized ? 1 : 0)), 0);
+        CallProcedure(window, WM_ACTIVATE,
+                      static_cast<WPARAM>(MAKELONG(WA_INACTIVE, window->minimized ? 1 : 0)), 0);
     }
     if (layer.focusWindow && TopLevelOf(layer.focusWindow) == window) SetFocus(nullptr);
 }
@@ -477,7 +484,9 @@ void DeactivateWindow(HWND window) {
 void TellOwnedWindows(HWND owner) {
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || window->destroyed || window->owner != owner || !IsTopLevel(window)) continue;
+        if (!LiveWindow(window) || window->destroyed || window->owner != owner ||
+            !IsTopLevel(window))
+            continue;
         if (window->ownerChangedHook) window->ownerChangedHook(window);
     }
     KeepOwnedAbove(owner);

@@ -44,7 +44,7 @@ struct HWND__ {
     LONG id = 0;
     HWND owner = nullptr;  // owner or parent; owned windows go when it is destroyed
 
-    RECT windowRect{};      // outer rectangle in screen (or display-mode) coordinates
+    RECT windowRect{};  // outer rectangle in screen (or display-mode) coordinates
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
 

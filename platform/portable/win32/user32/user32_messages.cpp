@@ -55,7 +55,8 @@ bool NextMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
             if (remove) queue.posted.erase(it);
             return true;
         }
-        if (queue.quitPosted && (filterMin == 0 || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
+        if (queue.quitPosted &&
+            (filterMin == 0 || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
             *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
             if (remove) queue.quitPosted = false;
             return true;
@@ -126,7 +127,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
         if (keys.control) character = static_cast<int>(key) - 'A' + 1;
     } else if (key >= '0' && key <= '9' && !shift) {
         character = static_cast<int>(key);
-    } else if (key == VK_SPACE || key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) {
+    } else if (key == VK_SPACE || key == VK_BACK || key == VK_TAB || key == VK_RETURN ||
+               key == VK_ESCAPE) {
         character = static_cast<int>(key);
     }
     if (character == 0) return FALSE;
