@@ -80,6 +80,15 @@ live_main_size() {
     if [ "$1" = is ]; then [ "$(live_size "$live_main")" = "$2" ]; else [ "$(live_size "$live_main")" != "$2" ]; fi
 }
 live_dialog_shown() { live_find_windows; [ -n "$live_dialog" ]; }
+# The program's windows as the X server has them, name, geometry and map state, for a failure.
+live_server_windows() {
+    local id
+    for id in $(xdotool search --name '^Cinderwick' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '/xwininfo: Window id/ {n = substr($0, index($0, "\""))}
+            /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
+            /Map State/ {m = $3} END {printf "%s %s %sx%s+%s+%s %s; ", id, n, w, h, x, y, m}'
+    done
+}
 
 # X resources the server holds for the program (xrestop's counts for its process id).
 live_x_resources() {
@@ -131,8 +140,9 @@ live_type() {
 
 # F12 on the fire window until its size says it changed (a press can be lost while the
 # focus moves); a press is lost when LIVE_LOST_AFTER_LINES statistics lines came after it
-# and no change, and the lost ones are counted. Returns two statistics lines after the
-# change, once the change (and the dialog's coming back beside the window) is through.
+# and no change, and the lost ones are counted. Returns five statistics lines after the
+# change, once the change (and the dialog's coming back beside the window) is through and
+# has held.
 live_toggle_full_screen() {
     local before tries
     live_find_windows
@@ -141,7 +151,12 @@ live_toggle_full_screen() {
         # The layer takes the server's focus at its next pump of events.
         [ -n "${LIVE_TYPED_KEYS:-}" ] || { xdotool windowfocus --sync "$live_main" 2>/dev/null && live_wait_frames 1; } || true
         live_keys "$live_main" F12
-        live_wait_until "$LIVE_LOST_AFTER_LINES" live_main_size isnt "$before" && { live_wait_frames 2; return 0; }
+        if live_wait_until "$LIVE_LOST_AFTER_LINES" live_main_size isnt "$before"; then
+            # A press taken for lost may have been late only, and the one after it turns
+            # the mode back: the change is asked for again, and the late press counted.
+            live_wait_frames 5
+            live_main_size isnt "$before" && return 0
+        fi
         live_lost_f12=$((live_lost_f12 + 1))
     done
     live_fail "F12 did not change the fire window ($before) in five presses"
@@ -163,7 +178,7 @@ live_dialog_origin() {
 live_dialog_click() {
     # The dialog comes a moment after the fire window: at start, after full screen.
     [ -n "$live_dialog" ] || live_wait_until "$LIVE_SHOWN_AFTER_LINES" live_dialog_shown ||
-        live_fail "the dialog is not shown (step $live_actions)"
+        live_fail "the dialog is not shown (step $live_actions; the server has: $(live_server_windows))"
     xdotool windowfocus "$live_dialog" 2>/dev/null || true
     # Without a window manager nothing keeps Wine's dialog above a grown fire window.
     [ -n "${LIVE_TYPED_KEYS:-}" ] && { xdotool windowraise "$live_dialog" 2>/dev/null || true; sleep 0.2; }
