@@ -1,4 +1,4 @@
-// platform_dialog_shell_test.cpp -- ShellExecuteA's answers, and the opener it starts
+// shell_execute_test.cpp -- ShellExecuteA's answers, and the opener it starts
 #include <gtest/gtest.h>
 
 #include <unistd.h>

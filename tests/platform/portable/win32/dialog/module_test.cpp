@@ -1,4 +1,4 @@
-// platform_dialog_module_test.cpp -- dialog templates and icons found in the module a call names, or the process's
+// module_test.cpp -- dialog templates and icons found in the module a call names, or the process's
 #include <gtest/gtest.h>
 
 #include "app/resource.h"

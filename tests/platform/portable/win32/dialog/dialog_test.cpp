@@ -1,4 +1,4 @@
-// platform_dialog_win32_test.cpp -- the portable dialog as a window: creation, items, keys, mouse, close
+// dialog_test.cpp -- the portable dialog as a window: creation, items, keys, mouse, close
 #include <SDL.h>
 #include <gtest/gtest.h>
 

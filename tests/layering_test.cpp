@@ -1,4 +1,4 @@
-// support_layering_test.cpp -- each layer includes only the layers the build links it with, the
+// layering_test.cpp -- each layer includes only the layers the build links it with, the
 // simulation and support code stay above the platform seam, and nothing but the portable
 // layer (and its own tests) reaches the layer's internal headers
 #include <gtest/gtest.h>
@@ -285,7 +285,7 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
     for (const std::string& relative :
          SourceFiles({"app", "bench", "display", "platform", "sim", "support", "tests", "tools"})) {
         if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
-        const bool linksInternals = relative.rfind("tests/platform_", 0) == 0 ||
+        const bool linksInternals = relative.rfind("tests/platform/", 0) == 0 ||
                                     relative.rfind("tests/x11/", 0) == 0 ||
                                     relative.rfind("tests/null_host/", 0) == 0 ||
                                     relative == "tests/fuzz/fuzz_icon_image.cpp";

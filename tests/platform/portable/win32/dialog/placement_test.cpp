@@ -1,4 +1,4 @@
-// platform_dialog_placement_test.cpp -- an owned dialog beside its owner: the rule, and the layer keeping to it
+// placement_test.cpp -- an owned dialog beside its owner: the rule, and the layer keeping to it
 #include <gtest/gtest.h>
 
 #include "app/resource.h"

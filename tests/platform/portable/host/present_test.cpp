@@ -1,4 +1,4 @@
-// platform_fullscreen_present_test.cpp -- the full-screen present sends only what changed
+// present_test.cpp -- the full-screen present sends only what changed
 //
 // Frame after frame the full-screen window must show exactly the primary scaled between
 // black bars, while the display is handed only the rectangles whose pixels changed: the

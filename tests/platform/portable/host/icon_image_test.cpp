@@ -1,4 +1,4 @@
-// platform_icon_test.cpp -- window icons decoded from the program's icon resource
+// icon_image_test.cpp -- window icons decoded from the program's icon resource
 #include <gtest/gtest.h>
 
 #include <vector>

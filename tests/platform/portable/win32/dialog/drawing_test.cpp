@@ -1,4 +1,4 @@
-// platform_dialog_drawing_test.cpp -- the dialog is drawn once a burst of messages is handled, and only when it changed
+// drawing_test.cpp -- the dialog is drawn once a burst of messages is handled, and only when it changed
 #include <SDL.h>
 #include <gtest/gtest.h>
 

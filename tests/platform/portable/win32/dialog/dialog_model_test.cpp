@@ -1,4 +1,4 @@
-// platform_dialog_model_test.cpp -- the control dialog's controls: state, messages, notifications
+// dialog_model_test.cpp -- the control dialog's controls: state, messages, notifications
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// platform_palette_blit_test.cpp -- 8-bit sections onto windows: the palette row functions and the blits, pixel for pixel
+// palette_blit_test.cpp -- 8-bit sections onto windows: the palette row functions and the blits, pixel for pixel
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-// platform_affinity_test.cpp -- GetCurrentProcess and GetProcessAffinityMask over the scheduler's affinity
+// affinity_test.cpp -- GetCurrentProcess and GetProcessAffinityMask over the scheduler's affinity
 #include <gtest/gtest.h>
 
 #include <sched.h>

@@ -1,4 +1,4 @@
-// platform_pixel_memory_test.cpp -- pixel buffers freed at a mode change go back to the system
+// pixel_memory_test.cpp -- pixel buffers freed at a mode change go back to the system
 //
 // Every mode change frees the old sections and surfaces and makes new ones of another size.
 // Were they taken from the heap, the holes left by freed buffers of other sizes would keep

@@ -1,4 +1,4 @@
-// platform_dialog_template_test.cpp -- dialog 101 as the build generated it, and as windres reads it
+// template_test.cpp -- dialog 101 as the build generated it, and as windres reads it
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// platform_dialog_scale_test.cpp -- the dialog and its font follow the screen's DPI
+// dialog_scale_test.cpp -- the dialog and its font follow the screen's DPI
 #include <SDL.h>
 #include <gtest/gtest.h>
 

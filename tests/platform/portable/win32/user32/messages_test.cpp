@@ -1,4 +1,4 @@
-// platform_messages_test.cpp -- the message queue and SDL's events as window messages
+// messages_test.cpp -- the message queue and SDL's events as window messages
 #include <SDL.h>
 
 #include <thread>

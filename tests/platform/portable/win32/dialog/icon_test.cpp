@@ -1,4 +1,4 @@
-// platform_dialog_icon_test.cpp -- icon 104: three images, the committed file, what windres makes of it
+// icon_test.cpp -- icon 104: three images, the committed file, what windres makes of it
 #include <gtest/gtest.h>
 
 #include <set>
