@@ -24,6 +24,8 @@ struct HostEvent {
 
 struct FullScreenShown;  // present.cpp
 struct SharedImage;      // x11_hand_over.cpp
+struct X11DesktopSeen;   // x11_desktop.cpp
+struct XErrorWatch;      // x11_errors.cpp
 
 // What the desktop host keeps between calls, beside the layer's record.
 struct SdlHostState {
@@ -35,6 +37,9 @@ struct SdlHostState {
     // they are, and kept, like the record.
     FullScreenShown* fullScreenShown = nullptr;
     SharedImage* sharedImage = nullptr;
+    // What the window-manager calls and the X error handler keep between calls.
+    X11DesktopSeen* x11Desktop = nullptr;
+    XErrorWatch* xErrors = nullptr;
 };
 // Made on first use and never destroyed, like the layer's record.
 SdlHostState& SdlHost();

@@ -1,4 +1,4 @@
-// x11_desktop.cpp -- the window manager's answers over EWMH: presence, frames, work area, activation
+// x11_desktop.cpp -- the window manager's answers over EWMH: presence, frames, work area, focus
 #include "platform/portable/host/x11_desktop.h"
 
 #include <SDL.h>
@@ -8,7 +8,23 @@
 
 #include <vector>
 
+#include "platform/portable/host/sdl_host.h"
+
 namespace portable {
+
+// What the window-manager calls keep between calls, in the host's record.
+struct X11DesktopSeen {
+    // The last answer about the window manager, and when it was asked.
+    Display* display = nullptr;
+    bool present = false;
+    uint32_t askedAt = 0;
+    bool asked = false;
+    // The server time of the user's last key or button in a window of ours (0: none yet).
+    Time lastUserTime = 0;
+    // Atoms the event filters compare with, interned on first use: an atom is the server's
+    // for good.
+    Atom frameExtents = None, protocols = None, takeFocus = None;
+};
 
 namespace {
 
@@ -41,23 +57,13 @@ std::vector<long> Longs(Display* display, Window window, const char* name, Atom 
     return values;
 }
 
-// The last answer about the window manager, and when it was asked.
-struct ManagerSeen {
-    Display* display = nullptr;
-    bool present = false;
-    uint32_t askedAt = 0;
-    bool asked = false;
-};
-
-ManagerSeen& Seen() {
-    static ManagerSeen* seen = new ManagerSeen;  // never destroyed, like the layer
+X11DesktopSeen& Seen() {
+    X11DesktopSeen*& seen = SdlHost().x11Desktop;
+    if (!seen) seen = new X11DesktopSeen;  // kept, like the host's record
     return *seen;
 }
 
 constexpr uint32_t MANAGER_RECHECK_MS = 500;
-
-// The server time of the user's last key or button in a window of ours (0: none yet).
-Time lastUserTime = 0;
 
 }  // namespace
 
@@ -65,7 +71,7 @@ bool WindowManagerPresent(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
-    ManagerSeen& seen = Seen();
+    X11DesktopSeen& seen = Seen();
     const uint32_t now = SDL_GetTicks();
     if (seen.asked && seen.display == display && now - seen.askedAt < MANAGER_RECHECK_MS)
         return seen.present;
@@ -77,7 +83,10 @@ bool WindowManagerPresent(SDL_Window* window) {
             Longs(display, static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
         present = !own.empty() && own[0] == check[0];
     }
-    seen = ManagerSeen{display, present, now, true};
+    seen.display = display;
+    seen.present = present;
+    seen.askedAt = now;
+    seen.asked = true;
     return present;
 }
 
@@ -146,7 +155,7 @@ Time ServerTimeNow(Display* display, Window xwindow) {
     Atom wanted = stamp;
     if (XCheckIfEvent(display, &event, isStamp, reinterpret_cast<XPointer>(&wanted)))
         return event.xproperty.time;
-    return lastUserTime;
+    return Seen().lastUserTime;
 }
 
 }  // namespace
@@ -169,6 +178,7 @@ void NoteUserTime(const void* systemMessage) {
     const SDL_SysWMmsg* message = static_cast<const SDL_SysWMmsg*>(systemMessage);
     if (!message || message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
+    Time& lastUserTime = Seen().lastUserTime;
     if (event.type == KeyPress || event.type == KeyRelease) lastUserTime = event.xkey.time;
     if (event.type == ButtonPress || event.type == ButtonRelease) lastUserTime = event.xbutton.time;
 }
@@ -216,7 +226,7 @@ unsigned long FrameChangedIn(const void* systemMessage) {
     if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent& event = message->msg.x11.event;
     if (event.type != PropertyNotify) return 0;
-    static Atom extents = None;  // interned once: the atom is the server's for good
+    Atom& extents = Seen().frameExtents;
     if (extents == None)
         extents = XInternAtom(event.xproperty.display, "_NET_FRAME_EXTENTS", False);
     return event.xproperty.atom == extents ? event.xproperty.window : 0;
@@ -227,7 +237,8 @@ unsigned long FocusOfferedIn(const void* systemMessage, unsigned long* time) {
     if (!message || message->subsystem != SDL_SYSWM_X11) return 0;
     const XClientMessageEvent& event = message->msg.x11.event.xclient;
     if (event.type != ClientMessage || event.format != 32) return 0;
-    static Atom protocols = None, takeFocus = None;  // interned once, as above
+    Atom& protocols = Seen().protocols;
+    Atom& takeFocus = Seen().takeFocus;
     if (protocols == None) {
         protocols = XInternAtom(event.display, "WM_PROTOCOLS", False);
         takeFocus = XInternAtom(event.display, "WM_TAKE_FOCUS", False);

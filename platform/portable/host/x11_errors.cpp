@@ -1,4 +1,4 @@
-// x11_errors.cpp -- the layer's X error handler: foreign windows that went away, lost windows of ours
+// x11_errors.cpp -- the layer's X error handler: foreign windows gone, lost windows of ours
 #include "platform/portable/host/x11_errors.h"
 
 #include <X11/Xlib.h>
@@ -11,10 +11,8 @@
 
 namespace portable {
 
-namespace {
-
-// The handler's record. Xlib calls the handler on the thread that reads the reply, which is
-// the one that runs the windows, so nothing here needs a lock.
+// The handler's record, in the host's. Xlib calls the handler on the thread that reads the reply,
+// which is the one that runs the windows, so nothing here needs a lock.
 struct XErrorWatch {
     bool installed = false;
     Display* routedDisplay = nullptr;
@@ -24,8 +22,11 @@ struct XErrorWatch {
     int reported = 0;  // errors written out, so that a storm of them cannot flood the log
 };
 
+namespace {
+
 XErrorWatch& Watch() {
-    static XErrorWatch* watch = new XErrorWatch;  // never destroyed, like the layer
+    XErrorWatch*& watch = SdlHost().xErrors;
+    if (!watch) watch = new XErrorWatch;  // kept, like the host's record
     return *watch;
 }
 
