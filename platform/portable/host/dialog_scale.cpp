@@ -1,4 +1,4 @@
-// dialog_scale.cpp -- how large the dialogs are drawn: the screen's DPI, from the desktop's setting or the monitor
+// dialog_scale.cpp -- how large dialogs are drawn: the DPI, from the desktop's setting or monitor
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/portable/host/dialog_scale.h"
 #include "platform/portable/win32/dialog/dialog_layout.h"
 #include "platform/portable/host/sdl_host.h"
 

@@ -20,21 +20,14 @@ constexpr int32_t LIST_ROW_HEIGHT = 13;    // one row of a drop-down list: the f
 constexpr int32_t COMBO_FACE_HEIGHT = 21;  // a closed drop-down list: one row, edges, margin
 constexpr int32_t CHECK_BOX_SIZE = 13;     // the square of a check box
 
-// ---- Scale (dialog_scale.cpp) ----
-// The dialogs' scale in quarters: 4 on a 96-dpi screen, 8 on a 192-dpi one. Chosen from the
-// screen's DPI when a dialog is made (ChooseDialogScale); every length below and every
-// length the renderer draws follows it, the font included.
+// ---- Scale ----
+// The dialogs' scale in quarters: 4 on a 96-dpi screen, 8 on a 192-dpi one. The host chooses
+// it from the screen's DPI when a dialog is made (ChooseDialogScale in host.h); every length
+// below and every length the renderer draws follows it, the font included.
 constexpr int32_t UNSCALED = 4;
 int32_t DialogScale();
 // A length of the 96-dpi layout at the dialogs' scale, rounded to nearest.
 int32_t Scaled(int32_t pixels);
-// The DPI the desktop asks for in X resources ("Xft.dpi: 192"), or 0 when they name none
-// or a value that is no DPI.
-int32_t DpiFromResources(const char* resources);
-// The scale for a DPI: to the nearest quarter of 96 for a DPI the desktop chose, in whole
-// multiples of 96 for a DPI measured from the monitor's size (such figures are rough);
-// never below 96 dpi nor above four times it.
-int32_t ScaleForDpi(int32_t dpi, bool chosen);
 
 struct PixelRect {
     int32_t x = 0, y = 0, width = 0, height = 0;

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "platform/portable/win32/dialog/dialog_layout.h"
+#include "platform/portable/host/dialog_scale.h"
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 
 namespace {
 
