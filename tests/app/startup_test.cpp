@@ -17,6 +17,7 @@
 #include "display/display_surface.h"
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 #include "sim/state/clock.h"
 #include "sim/frame/frame_step.h"
 #include "sim/state/random.h"

@@ -23,8 +23,10 @@
 
 #include "platform/platform.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 #include "tests/full_screen_primary.h"
-#include "platform/portable/host/x11_hand_over.h"  // the layer's own: linked through cinderwick_platform_internal
+// The layer's own: linked through cinderwick_platform_internal
+#include "platform/portable/host/x11_hand_over.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "display/display_surface.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 
 #include "platform/portable/api/win_types.h"
 
-struct SDL_Window;
-
 namespace portable {
 
 // Lets the layer start on a video driver that shows nothing when the environment names one
@@ -81,9 +79,6 @@ LiveObjects CountLiveObjects();
 
 // The cursor's display counter (0 or more: shown).
 int32_t CursorCount();
-
-// The SDL window behind a window handle, or null.
-SDL_Window* SdlWindowOf(HWND window);
 
 // What a dialog shows: draws it now and reads back its client area as 0x00RRGGBB pixels,
 // row by row. False when the handle is no dialog or it cannot be drawn.

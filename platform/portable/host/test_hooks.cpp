@@ -1,5 +1,6 @@
 // test_hooks.cpp -- the test hooks' view into the portable layer
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 
 #include <algorithm>
 

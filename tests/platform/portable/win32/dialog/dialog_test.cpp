@@ -10,6 +10,7 @@
 #include "platform/portable/win32/dialog/dialog_layout.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 #include "tests/dialog_owner.h"
 
 namespace {

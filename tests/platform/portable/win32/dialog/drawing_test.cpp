@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/portable/api/headless.h"
 #include "platform/portable/api/test_hooks.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 #include "tests/dialog_owner.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/portable/host/sdl_host.h"
+#include "platform/portable/api/sdl_test_hooks.h"
 #include "tests/portable_test_support.h"
 
 using namespace testing_support;
