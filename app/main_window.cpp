@@ -1,4 +1,4 @@
-// main_window.cpp -- the main window's procedure: keys and mouse become requests and input state; F11 a picture
+// main_window.cpp -- the main window's procedure: keys and mouse become requests; F11 a picture
 #include "app/app.h"
 #include "app/picture.h"
 #include "app/resource.h"

@@ -1,4 +1,4 @@
-// picture.cpp -- F11's picture: the frame through the palette, encoded as PNG, written whole or not at all
+// picture.cpp -- F11's picture: the frame through the palette as a PNG, written whole or not at all
 #include "app/picture.h"
 
 #include <algorithm>

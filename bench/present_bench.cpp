@@ -1,4 +1,4 @@
-// present_bench.cpp -- showing the 8-bit frame: the palette rows alone, and Present on the headless layer
+// present_bench.cpp -- showing the 8-bit frame: the palette rows alone, and Present headless
 #include <cstring>
 #include <memory>
 #include <random>

@@ -1,4 +1,4 @@
-// ratio_chart.cpp -- draws the benchmark's ratio table (ratios.json) as an SVG bar chart against the targets
+// ratio_chart.cpp -- the benchmark's ratio table (ratios.json) as an SVG bar chart with targets
 //
 // Usage: ratio_chart ratios.json chart.svg
 // One bar per ratio that has a target, on a logarithmic axis; the target is a black tick,

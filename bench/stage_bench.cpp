@@ -1,4 +1,4 @@
-// stage_bench.cpp -- the drawing stages of a frame other than the burn: kindling and particle motion
+// stage_bench.cpp -- the drawing stages of a frame other than the burn: kindling, particles
 #include <cstring>
 
 #include "bench/bench_frame.h"

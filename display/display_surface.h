@@ -1,4 +1,4 @@
-// display_surface.h -- the display: main window, windowed DIB or full-screen DirectDraw, palette, lock
+// display_surface.h -- the display: main window, windowed DIB or full-screen DirectDraw, lock
 //
 // Start-up creates it and sets the first mode; the frame step locks, draws, unlocks and
 // presents it once per frame and re-applies the mode on request; the colour schemes give

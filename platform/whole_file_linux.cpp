@@ -1,4 +1,4 @@
-// whole_file_linux.cpp -- files made in full, then put in place on Linux: O_TMPFILE, or a named temporary
+// whole_file_linux.cpp -- files made in full, then put in place: O_TMPFILE or a named temporary
 #include "platform/whole_file.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// whole_file_windows.cpp -- files made in full, then put in place, on Windows: a named temporary, MoveFileEx
+// whole_file_windows.cpp -- files made in full, then put in place: a named temporary, MoveFileEx
 #include "platform/whole_file.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// trig_batch.cpp -- eight-lane AVX-512 forms of Atan2 and of Sin with Cos, bit for bit the scalar ones
+// trig_batch.cpp -- eight-lane AVX-512 Atan2 and Sin with Cos, bit for bit the scalar ones
 //
 // Each lane runs the scalar functions' fast path (trig.cpp) operation for operation: the
 // same additions, multiplications and divisions in the same order, none fused, and the

@@ -1,4 +1,4 @@
-// full_screen_primary.h -- an 8-bit full-screen primary for the present tests, and what the display must show of it
+// full_screen_primary.h -- an 8-bit full-screen primary for the present tests, and its picture
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// picture_decode_libpng.cpp -- the picture tests' PNG reader on Linux: libpng, a decoder apart from the encoder
+// picture_decode_libpng.cpp -- the picture tests' PNG reader on Linux: libpng, not the encoder
 #include <png.h>
 
 #include "tests/picture_decode.h"

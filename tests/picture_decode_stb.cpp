@@ -1,4 +1,4 @@
-// picture_decode_stb.cpp -- the picture tests' PNG reader for the Windows build: stb_image, PNG only
+// picture_decode_stb.cpp -- the picture tests' PNG reader for the Windows build: stb_image
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>

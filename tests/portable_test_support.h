@@ -1,4 +1,4 @@
-// portable_test_support.h -- shared helpers of the display and platform tests: headless video, a recording window procedure
+// portable_test_support.h -- helpers of the display and platform tests: headless video, a log
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// test_video_portable.cpp -- lets every portable test binary run on a video driver that shows nothing, with the program's resources
+// test_video_portable.cpp -- portable test binaries on a video driver that shows nothing
 #include "platform/portable/api/entry.h"
 #include "platform/portable/api/test_hooks.h"
 #include "platform/portable/main/program_module.h"

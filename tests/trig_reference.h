@@ -1,4 +1,4 @@
-// trig_reference.h -- slow double-double sine, cosine and arctangent that the trig tests measure against
+// trig_reference.h -- slow double-double sine, cosine and arctangent the trig tests measure by
 #pragma once
 
 #include <cmath>

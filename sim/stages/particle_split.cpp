@@ -1,4 +1,4 @@
-// particle_split.cpp -- AssignTargets and MoveParticles cut into chunks and bands for the round pool
+// particle_split.cpp -- AssignTargets and MoveParticles in chunks and bands for the round pool
 //
 // Each particle's steps depend on nothing but its own record until it moves, and the tests
 // of its bounces only on its position; the bounces' draws depend on the index order, and

@@ -1,4 +1,4 @@
-// picture_key_test.cpp -- F11 in the running program, the pictures folder it asks for, a write cut short
+// picture_key_test.cpp -- F11 in the running program: the pictures folder, a write cut short
 //
 // Linux only: each test gives the process a home, a configuration folder and a pictures
 // folder of its own (CI runs as root with its own home, which no test may write to).

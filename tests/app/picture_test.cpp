@@ -1,4 +1,4 @@
-// picture_test.cpp -- F11's picture file: its name, the frame through the palette, a whole file or none
+// picture_test.cpp -- F11's picture file: its name, the frame through the palette, whole or none
 #include <gtest/gtest.h>
 
 #include <cstdint>

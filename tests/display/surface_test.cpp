@@ -1,4 +1,4 @@
-// surface_test.cpp -- the display surface: refusals, locks, palettes, placement, full-screen fall-back and loss
+// surface_test.cpp -- the display surface: refusals, locks, palettes, placement, fall-back, loss
 #include <cstring>
 
 #include "display/display_surface.h"

@@ -1,4 +1,4 @@
-// null_host.cpp -- a host with no display for the Win32 answers: windows are records, pixels are memory
+// null_host.cpp -- a host with no display for the Win32 answers: records for windows, memory pixels
 #include "tests/null_host/null_host.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// null_host_test.cpp -- the program's start-up, frames and shutdown on the null host, with no display at all
+// null_host_test.cpp -- the program's start-up, frames and shutdown on the null host, no display
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// full_screen_hand_over_test.cpp -- under a real X server: full screen's frames go through shared memory of the layer's own
+// full_screen_hand_over_test.cpp -- on X: full screen's frames go through shared memory
 //
 // A full-screen mode's frames are handed to the server from an image shared with it, and
 // the present does not wait for the server to have taken them. Whatever the server shows

@@ -1,4 +1,4 @@
-// window_pixels_test.cpp -- under a real X server: the window shows the palette colours of the 8-bit frame, scaled
+// window_pixels_test.cpp -- on X: the window shows the 8-bit frame's palette colours, scaled
 #include <gtest/gtest.h>
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// icon_art.cpp -- draws the flame of the program's icon and packs it as an .ico file, or as theme pixels
+// icon_art.cpp -- draws the flame of the program's icon, packed as an .ico or as theme pixels
 #include "tools/icon/icon_art.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// icon_art.h -- the program's icon, drawn in code: a small flame in three images, and the theme's PNGs
+// icon_art.h -- the program's icon, drawn in code: a small flame in three images; theme PNGs
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// trig_table_values.h -- every number of the trigonometry tables, computed from its definition with MPFR
+// trig_table_values.h -- every number of the trigonometry tables, from its definition (MPFR)
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// shell32.h -- ShellExecuteA: hands a document or an address to the desktop's opener; SHGetFolderPathA: the pictures folder
+// shell32.h -- ShellExecuteA (a document or address to the opener); SHGetFolderPathA (pictures)
 #pragma once
 
 #include "platform/portable/api/win_types.h"

@@ -1,4 +1,4 @@
-// win_types.h -- Win32's basic types, handles, records and calling conventions, as the program uses them
+// win_types.h -- Win32's basic types, handles, records and calling conventions the program uses
 #pragma once
 
 #include <cstddef>

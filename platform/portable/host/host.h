@@ -1,4 +1,4 @@
-// host.h -- what the Win32 answers (win32/) ask of the host that shows them, the one header of it they see
+// host.h -- what the Win32 answers (win32/) ask of the host that shows them: all they see of it
 //
 // The first host is the desktop's: SDL windows, X11 and its window manager, Dear ImGui for the
 // dialogs (host/). Another host (a browser canvas, the tests' null host) implements these

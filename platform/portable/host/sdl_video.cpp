@@ -1,4 +1,4 @@
-// sdl_video.cpp -- the desktop host's start-up over SDL, its clock, keys and cursor, the desktop's size and frames
+// sdl_video.cpp -- the desktop host's start-up over SDL: clock, keys, cursor, desktop, frames
 #include "platform/portable/host/sdl_host.h"
 #include "platform/portable/host/x11_errors.h"
 

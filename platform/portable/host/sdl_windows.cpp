@@ -1,4 +1,4 @@
-// sdl_windows.cpp -- the desktop host's windows: made, placed and shown over SDL; their frames, and the keys between them
+// sdl_windows.cpp -- the desktop host's windows over SDL: made, placed, shown; keys between them
 #include "platform/portable/host/sdl_host.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// program_module.cpp -- the program's module handle over the resource lookups generated from its script
+// program_module.cpp -- the program's module handle over the resource lookups of its script
 #include "platform/portable/main/program_module.h"
 
 #include "platform/portable/win32/resource_data.h"

@@ -1,4 +1,4 @@
-// program_module.h -- the program's module handle: its resources, as rc_to_data generated them from its script
+// program_module.h -- the program's module handle: its resources, as rc_to_data made them
 #pragma once
 
 #include "platform/portable/api/win_types.h"

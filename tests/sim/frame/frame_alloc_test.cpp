@@ -1,4 +1,4 @@
-// frame_alloc_test.cpp -- the per-frame stages allocate nothing: burn (every path), kindling, events, particles
+// frame_alloc_test.cpp -- the per-frame stages allocate nothing: burn, kindling, events, particles
 #include <gtest/gtest.h>
 
 #include <string>

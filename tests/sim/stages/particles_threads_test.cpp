@@ -1,4 +1,4 @@
-// particles_threads_test.cpp -- motion with the steering shared among threads, held to the plain order
+// particles_threads_test.cpp -- motion with the steering shared among threads, in plain order
 //
 // Each case runs the same frames twice from the same start: once with MoveParticlesPlain,
 // once with MoveParticles on some number of threads, and demands the same particle

@@ -1,4 +1,4 @@
-// theme_icon_test.cpp -- the theme's icons: the sizes installed, the .ico's flame at each, clean edges
+// theme_icon_test.cpp -- the theme's icons: the sizes installed, the flame at each, clean edges
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// shell32.cpp -- ShellExecuteA over xdg-open, started with posix_spawnp; SHGetFolderPathA over xdg-user-dir
+// shell32.cpp -- ShellExecuteA over xdg-open (posix_spawnp); SHGetFolderPathA over xdg-user-dir
 #include "platform/portable/api/shell32.h"
 
 #include <fcntl.h>

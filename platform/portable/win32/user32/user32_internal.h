@@ -1,4 +1,4 @@
-// user32_internal.h -- the window record behind every HWND, the message queues, and the window calls
+// user32_internal.h -- the window record behind every HWND, the message queues, window calls
 //
 // Included by the layer's sources only (its private include directory). A dialog or other
 // window kind hooks into the window record through eventHook and drawHook.

@@ -1,4 +1,4 @@
-// user32_resources.cpp -- resources found in the module a call names, as Windows finds them in its executable
+// user32_resources.cpp -- resources found in the module a call names, as Windows finds them
 #include "platform/portable/api/entry.h"
 #include "platform/portable/win32/layer.h"
 

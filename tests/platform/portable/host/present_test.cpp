@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/portable/host/present.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+// The layer's own: platform_tests link cinderwick_platform_internal
+#include "platform/portable/host/present.h"
 #include "tests/full_screen_primary.h"
 #include "tests/portable_test_support.h"
 

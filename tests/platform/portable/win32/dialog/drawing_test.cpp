@@ -1,4 +1,4 @@
-// drawing_test.cpp -- the dialog is drawn once a burst of messages is handled, and only when it changed
+// drawing_test.cpp -- the dialog is drawn once a burst of messages is handled, only if changed
 #include <SDL.h>
 #include <gtest/gtest.h>
 

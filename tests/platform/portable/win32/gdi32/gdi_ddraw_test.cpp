@@ -1,4 +1,4 @@
-// gdi_ddraw_test.cpp -- portable GDI sections, DCs and blits; DirectDraw surfaces, palettes and errors
+// gdi_ddraw_test.cpp -- portable GDI sections, DCs and blits; DirectDraw surfaces and palettes
 #include <cstring>
 #include <string>
 

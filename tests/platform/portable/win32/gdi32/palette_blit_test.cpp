@@ -1,4 +1,4 @@
-// palette_blit_test.cpp -- 8-bit sections onto windows: the palette row functions and the blits, pixel for pixel
+// palette_blit_test.cpp -- 8-bit sections onto windows: palette rows and blits, pixel for pixel
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/cpu_cap.h"
-#include "platform/portable/win32/gdi32/palette_rows.h"  // the layer's own: platform_tests link cinderwick_platform_internal
+// The layer's own: platform_tests link cinderwick_platform_internal
+#include "platform/portable/win32/gdi32/palette_rows.h"
 #include "platform/portable/host/present.h"
 #include "tests/portable_test_support.h"
 

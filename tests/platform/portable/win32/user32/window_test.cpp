@@ -1,4 +1,4 @@
-// window_test.cpp -- portable windows: messages during creation and placement, metrics, styles, destruction
+// window_test.cpp -- portable windows: messages in creation and placement, metrics, destruction
 #include <algorithm>
 
 #include "tests/portable_test_support.h"
