@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
+.PHONY: web test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
 
 all: release
 
@@ -95,6 +95,16 @@ windows:
 
 run: release
 	@build/release/app/cinderwick
+
+# ---- The browser build: Debian's emscripten (cmake/web.cmake) in build/web-tree, the
+# renderer for node among it; the page's files (the canvas host's target) go to build/web/.
+web: DEPS_SET = web
+web: deps
+	@# emcmake's own emulator line adds a flag today's node refuses: node runs the tree's tools.
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-tree -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS)
+# ---- end of the browser build ----
 
 # Sin, Cos and Atan2 against MPFR on every argument set at full size: over 10^7 arguments
 # of the program's ranges and 10^6 of the whole double range per function (make test runs

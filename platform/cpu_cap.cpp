@@ -52,6 +52,9 @@ CpuLevel MachineCpuLevel() {
     // The 32-bit build is compiled for SSE2, so every CPU it runs on has it.
     if (!CpuHasAvx2()) return CpuLevel::Sse2;
     return CpuHasAvx512Vbmi() ? CpuLevel::Avx512 : CpuLevel::Avx2;
+#elif defined(__wasm_simd128__) && defined(__SSE2__)
+    // Built with wasm SIMD and SSE2's intrinsics on it: the SSE2 kernels run.
+    return CpuLevel::Sse2;
 #else
     return CpuLevel::Scalar;
 #endif

@@ -10,10 +10,18 @@
 #include <cstdint>
 #include <type_traits>
 
+// 1 where the AVX2 and AVX-512 kernels are built (x86); 0 in the browser build, whose only
+// vector kernels are the SSE2 ones on wasm SIMD.
+#if defined(__i386__) || defined(__x86_64__)
+#define CINDER_X86_KERNELS 1
+#else
+#define CINDER_X86_KERNELS 0
+#endif
+
 // Kernel families, in order; Best lifts the cap.
 enum class CpuLevel : int32_t {
     Scalar,  // no vector instructions
-    Sse2,    // every x86-64 CPU and the 32-bit Windows build
+    Sse2,    // every x86-64 CPU, the 32-bit Windows build and wasm SIMD
     Avx2,    // AVX2, where the CPU and the OS support it
     Avx512,  // AVX-512 F, BW, VL and VBMI, where the CPU and the OS support them
     Best,

@@ -116,6 +116,7 @@ void RemovePendingAndEnd(int signal, siginfo_t* info, void*) {
 
 // A file's extended attributes, read through a descriptor of it or, where it may not be
 // read, through the name /proc gives a descriptor of it opened only as a path.
+#if !defined(__EMSCRIPTEN__)
 struct AttributeSource {
     int fd = -1;
     std::string path;
@@ -125,7 +126,24 @@ struct AttributeSource {
     ssize_t Get(const char* name, void* out, size_t size) const {
         return fd >= 0 ? fgetxattr(fd, name, out, size) : getxattr(path.c_str(), name, out, size);
     }
+    // Onto the new file, through its descriptor.
+    static int Set(int to, const char* name, const void* value, size_t size) {
+        return fsetxattr(to, name, value, size, 0);
+    }
+    static int Remove(int from, const char* name) { return fremovexattr(from, name); }
 };
+#else
+// The browser build's libc declares the attribute calls and has none of them: every file is
+// on a filesystem without attributes.
+struct AttributeSource {
+    int fd = -1;
+    std::string path;
+    ssize_t List(char*, size_t) const { return errno = ENOTSUP, -1; }
+    ssize_t Get(const char*, void*, size_t) const { return errno = ENOTSUP, -1; }
+    static int Set(int, const char*, const void*, size_t) { return errno = ENOTSUP, -1; }
+    static int Remove(int, const char*) { return errno = ENOTSUP, -1; }
+};
+#endif
 
 // The bytes a size-then-fetch call gives, tried again while the size changes under it.
 template <typename Call>
@@ -146,11 +164,14 @@ bool Fetch(Call call, std::vector<char>& out) {
 
 // True when the name in the folder is where a file system is mounted: rename cannot
 // replace it (EBUSY).
-bool IsMountPoint(int folder, const std::string& name, dev_t device, dev_t folderDevice) {
+bool IsMountPoint([[maybe_unused]] int folder, [[maybe_unused]] const std::string& name,
+                  dev_t device, dev_t folderDevice) {
+#if defined(STATX_ATTR_MOUNT_ROOT)  // glibc's; the browser build's libc has no statx
     struct statx sx {};
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &sx) == 0 &&
         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
         return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#endif
     return device != folderDevice;
 }
 
@@ -378,12 +399,13 @@ bool WholeFile::CarryOver() {
         if (!isAcl && std::strncmp(attribute, "user.", 5) != 0) continue;
         ok = Fetch([&](char* out, size_t size) { return source.Get(attribute, out, size); },
                    value) &&
-             fsetxattr(fd, attribute, value.data(), value.size(), 0) == 0;
+             AttributeSource::Set(fd, attribute, value.data(), value.size()) == 0;
         acl = acl || isAcl;
     }
     // Without an ACL of its own the file takes none from its folder's default either: its
     // mode alone says who may read it, as before.
-    if (ok && !acl && fremovexattr(fd, ACL_ATTRIBUTE) != 0 && errno != ENODATA && errno != ENOTSUP)
+    if (ok && !acl && AttributeSource::Remove(fd, ACL_ATTRIBUTE) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
         ok = false;
     const int cause = errno;
     close(source.fd >= 0 ? source.fd : pathFd);
@@ -429,7 +451,12 @@ bool WholeFile::Place() {
     } else if (nameless) {
         result = linkat(AT_FDCWD, ProcPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
     } else {
+#if defined(RENAME_NOREPLACE)
         result = renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+#else  // the browser build's libc has no renameat2: the link below, as on such a filesystem
+        result = -1;
+        errno = EINVAL;
+#endif
         if (result != 0 &&
             errno == EINVAL) {  // a filesystem without it: a link cannot replace either
             result = linkat(folder, temporary.c_str(), folder, name.c_str(), 0);

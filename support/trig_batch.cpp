@@ -34,6 +34,8 @@ TrigBatchPath BestPath() {
 // The path the batches run; the steering's worker threads ask it too.
 constinit KernelChoice<TrigBatchPath> batchChoice(BestPath);
 
+#if CINDER_X86_KERNELS  // the AVX-512 lanes; the browser build has the scalar loops only
+
 bool UseVectors() { return batchChoice.Current() == TrigBatchPath::Avx512; }
 
 using V = __m512d;
@@ -296,21 +298,27 @@ CINDER_AVX512F void SinCosVector(const double* angle, double* sine, double* cosi
     }
 }
 
+#endif  // CINDER_X86_KERNELS
+
 }  // namespace
 
 void Atan2Batch(const double* y, const double* x, double* out, int32_t count) {
+#if CINDER_X86_KERNELS
     if (UseVectors()) {
         Atan2Vector(y, x, out, count);
         return;
     }
+#endif
     for (int32_t i = 0; i < count; ++i) out[i] = Atan2(y[i], x[i]);
 }
 
 void SinCosBatch(const double* angle, double* sine, double* cosine, int32_t count) {
+#if CINDER_X86_KERNELS
     if (UseVectors()) {
         SinCosVector(angle, sine, cosine, count);
         return;
     }
+#endif
     for (int32_t i = 0; i < count; ++i) {
         sine[i] = Sin(angle[i]);
         cosine[i] = Cos(angle[i]);

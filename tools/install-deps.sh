@@ -1,6 +1,6 @@
 #!/bin/sh
 # install-deps.sh -- installs the Debian packages the build and the tests need, if missing.
-# Usage: tools/install-deps.sh [core|windows|desktops|all]   (default: all: core, windows and the checks)
+# Usage: tools/install-deps.sh [core|windows|desktops|web|all]   (default: all: core, windows, web and the checks)
 set -eu
 
 want=${1:-all}
@@ -33,12 +33,17 @@ desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xway
 # fonts-wine: Wine's Marlett, which draws the dialog's close box (without it, an "r").
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev fonts-wine"
 
+# The browser build (make web): emscripten compiles it; its optimiser runs through node and
+# needs node-acorn (nodejs comes with emscripten and runs the renderer's tests).
+web="cmake make emscripten node-acorn"
+
 case "$want" in
   core) pkgs="$core" ;;
   windows) pkgs="$windows" ;;
   desktops) pkgs="$core $desktops" ;;
-  all) pkgs="$core $windows $checks" ;;
-  *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops or all)" >&2; exit 2 ;;
+  web) pkgs="$web" ;;
+  all) pkgs="$core $windows $web $checks" ;;
+  *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops, web or all)" >&2; exit 2 ;;
 esac
 
 missing=""

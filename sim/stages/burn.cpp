@@ -28,8 +28,13 @@ BurnRowFn KernelFor(BurnPath path) {
     switch (path) {
     case BurnPath::Scalar: return BurnRowScalar;
     case BurnPath::Sse2: return BurnRowSse2;
+#if CINDER_X86_KERNELS
     case BurnPath::Avx2: return BurnRowAvx2;
     case BurnPath::Avx512: return BurnRowAvx512;
+#else
+    case BurnPath::Avx2:
+    case BurnPath::Avx512: break;  // never allowed without x86 (MachineCpuLevel)
+#endif
     case BurnPath::Best: break;
     }
     return nullptr;
@@ -95,5 +100,9 @@ const char* BurnPathName(BurnPath path) {
 BurnRowFn ChosenBurnRow() { return KernelFor(burnChoice.Current()); }
 
 BurnSweepFn ChosenBurnSweep() {
+#if CINDER_X86_KERNELS
     return burnChoice.Current() == BurnPath::Avx512 ? BurnSweepAvx512 : BurnSweepRows;
+#else
+    return BurnSweepRows;
+#endif
 }

@@ -16,10 +16,13 @@ namespace {
 constexpr int32_t VECTOR_PIXELS = 16;                // pixels per vector
 constexpr int32_t BLOCK_PIXELS = 4 * VECTOR_PIXELS;  // pixels per block test
 
-// A load kept in a register (GCC would otherwise load each input once per use).
+// A load kept in a register (GCC would otherwise load each input once per use). On wasm
+// SIMD (the browser build) there is no x86 register constraint, nor the need.
 inline __m128i Load(const uint8_t* p) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+#if defined(__i386__) || defined(__x86_64__)
     __asm__("" : "+x"(v));
+#endif
     return v;
 }
 

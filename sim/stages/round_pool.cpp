@@ -102,6 +102,11 @@ public:
         // A thread that cannot start throws (its stack or its record cannot be had): the
         // rounds are then shared by those that did.
         std::error_code error;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // The browser build has no threads (no shared memory on a plain static host), and a
+        // throw there ends the program: no worker starts, as when none can.
+        if (threads > 1) error = std::make_error_code(std::errc::resource_unavailable_try_again);
+#else
         try {
             for (; started_ < threads - 1; ++started_)
                 workers_[started_] = std::thread([this, i = started_] { Work(i + 1); });
@@ -110,6 +115,7 @@ public:
         } catch (const std::bad_alloc&) {
             error = std::make_error_code(std::errc::not_enough_memory);
         }
+#endif
         threads_ = threads < started_ + 1 ? threads : started_ + 1;
         if (error && failure != nullptr) *failure = error;
         return !error;

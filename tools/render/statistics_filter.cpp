@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace {
 
 void WriteToStandardError(const char* data, size_t size) {
@@ -17,16 +21,6 @@ void WriteToStandardError(const char* data, size_t size) {
 }
 
 StatisticsFilter standardErrorFilter{WriteToStandardError};
-
-ssize_t WriteFiltered(void* cookie, const char* data, size_t size) {
-    FilterStatistics(*static_cast<StatisticsFilter*>(cookie), data, size);
-    return static_cast<ssize_t>(size);
-}
-
-int CloseFiltered(void* cookie) {
-    FlushStatistics(*static_cast<StatisticsFilter*>(cookie));
-    return 0;
-}
 
 }  // namespace
 
@@ -71,6 +65,45 @@ void FlushStatistics(StatisticsFilter& f) {
     f.headLength = 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The node renderer: its libc holds stderr constant, so the filter sits beneath it, on the
+// runtime's writes to descriptor 2 (their bytes lie in the module's memory); the filter's own
+// writes pass straight through.
+extern "C" EMSCRIPTEN_KEEPALIVE void FilterStandardErrorWrite(const char* data, size_t size) {
+    FilterStatistics(standardErrorFilter, data, size);
+}
+
+EM_JS(void, RouteStandardErrorThroughFilter, (), {
+    const write = FS.write;
+    let passing = false;
+    FS.write = function(stream, buffer, offset, length, position, canOwn) {
+        if (stream.fd != 2 || passing || buffer != HEAP8) return write.apply(this, arguments);
+        passing = true;
+        try {
+            _FilterStandardErrorWrite(offset, length);
+        } finally {
+            passing = false;
+        }
+        return length;
+    };
+});
+
+void DropStatisticsFromStandardError() { RouteStandardErrorThroughFilter(); }
+#else
+namespace {
+
+ssize_t WriteFiltered(void* cookie, const char* data, size_t size) {
+    FilterStatistics(*static_cast<StatisticsFilter*>(cookie), data, size);
+    return static_cast<ssize_t>(size);
+}
+
+int CloseFiltered(void* cookie) {
+    FlushStatistics(*static_cast<StatisticsFilter*>(cookie));
+    return 0;
+}
+
+}  // namespace
+
 void DropStatisticsFromStandardError() {
     FILE* filtered =
         fopencookie(&standardErrorFilter, "w", {nullptr, WriteFiltered, nullptr, CloseFiltered});
@@ -78,3 +111,4 @@ void DropStatisticsFromStandardError() {
     setvbuf(filtered, nullptr, _IONBF, 0);
     stderr = filtered;
 }
+#endif

@@ -21,8 +21,8 @@ namespace {
 // from to that block's, so later buffers come from the heap, which freed buffers of other
 // sizes leave fragmented: the resident size crept up by a megabyte every few minutes of
 // mode changes. A fixed threshold keeps every large block mapped and returned.
-constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
 #if defined(__GLIBC__)
+constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
 const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES) == 1;
 #endif
 

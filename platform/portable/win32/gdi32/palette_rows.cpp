@@ -30,6 +30,8 @@ PaletteRowPath BestPath() {
 // The path the rows run, chosen again when the cap has changed since.
 constinit KernelChoice<PaletteRowPath> rowChoice(BestPath);
 
+#if CINDER_X86_KERNELS  // the AVX-512 rows; the browser build has the plain ones only
+
 bool UseVectors() { return rowChoice.Current() == PaletteRowPath::Avx512; }
 
 // (The masked forms of the permutations below, with every lane set, keep GCC from warning
@@ -175,6 +177,8 @@ CINDER_VBMI void RowDoubledVector(const PaletteTable& table, const uint8_t* src,
 }
 
 // Eight pixels per step, two colours per 64-bit store.
+#endif  // CINDER_X86_KERNELS
+
 void RowPlain(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count) {
     const uint32_t* const rgb = table.rgb;
     int32_t i = 0;
@@ -219,20 +223,23 @@ const BuiltPalette& BlackPalette() {
 }
 
 void PaletteRow(const PaletteTable& table, const uint8_t* src, uint32_t* dst, int32_t count,
-                bool stream) {
+                [[maybe_unused]] bool stream) {
+#if CINDER_X86_KERNELS
     if (UseVectors()) {
         if (stream && AlignedTo(dst, 4)) {
             RowVector<true>(table, src, dst, count);
         } else {
             RowVector<false>(table, src, dst, count);
         }
-    } else {
-        RowPlain(table, src, dst, count);
+        return;
     }
+#endif
+    RowPlain(table, src, dst, count);
 }
 
 void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* dst,
-                       uint32_t* second, int32_t count, bool stream) {
+                       uint32_t* second, int32_t count, [[maybe_unused]] bool stream) {
+#if CINDER_X86_KERNELS
     if (UseVectors()) {
         const bool lined =
             AlignedTo(dst, 8) &&
@@ -245,6 +252,7 @@ void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* 
         }
         return;
     }
+#endif
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t c = table.rgb[src[i]];
         dst[2 * i] = dst[2 * i + 1] = c;

@@ -40,6 +40,10 @@ DWORD_PTR LowBits(long count) {
 // The calling process's affinity as a mask (see GetProcessAffinityMask); false when the
 // kernel does not tell it. The set grows until it holds every CPU the kernel knows of.
 bool AffinityMask(DWORD_PTR* mask) {
+#if defined(__EMSCRIPTEN__)
+    *mask = 1;  // the browser build runs on one thread: no shared memory without isolation
+    return true;
+#endif
     for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
         cpu_set_t* const set = CPU_ALLOC(cpus);
         if (set == nullptr) return false;

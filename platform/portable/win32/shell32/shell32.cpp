@@ -28,6 +28,17 @@ constexpr intptr_t STARTED = 42;  // any value above 32 means success
 
 HINSTANCE Result(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
+// posix_spawnp; the browser build's libc starts no process (ENOSYS): its host opens links.
+int StartProcess(pid_t* child, const char* program, const posix_spawn_file_actions_t* actions,
+                 char** argv) {
+#if defined(__EMSCRIPTEN__)
+    (void)child, (void)program, (void)actions, (void)argv;
+    return ENOSYS;
+#else
+    return posix_spawnp(child, program, actions, nullptr, argv, environ);
+#endif
+}
+
 }  // namespace
 
 HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters,
@@ -44,7 +55,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
     std::string target = file;
     char* argv[] = {program.data(), target.data(), nullptr};
     pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = StartProcess(&child, program.c_str(), nullptr, argv);
     if (error != 0) {
         // A click that opens nothing would otherwise pass unseen: say what was not opened.
         std::fprintf(stderr, "Cinderwick: cannot open %s: %s could not be started (%s)%s\n", file,
@@ -100,7 +111,7 @@ std::string AskUserDirs() {
     char which[] = "PICTURES";
     char* argv[] = {program, which, nullptr};
     pid_t child = 0;
-    const bool started = posix_spawnp(&child, program, &actions, nullptr, argv, environ) == 0;
+    const bool started = StartProcess(&child, program, &actions, argv) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string answer;
