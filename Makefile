@@ -37,10 +37,10 @@ fuzz-build: deps
 
 # On Linux the tests also cover the Windows build, run under Wine.
 ifeq ($(shell uname -s),Linux)
-test: release asan tsan windows fuzz-build
+test: release asan tsan windows fuzz-build web
 	@tools/run-tests.sh build/release build/asan build/tsan build/windows build/fuzz
 else
-test: release asan tsan fuzz-build
+test: release asan tsan fuzz-build web
 	@tools/run-tests.sh build/release build/asan build/tsan build/fuzz
 endif
 
