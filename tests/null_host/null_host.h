@@ -21,7 +21,7 @@ struct Calls {
     int32_t windowsDestroyed = 0;
     int32_t pumps = 0;
     int32_t pixelWrites = 0;  // WriteWindowPixels
-    int32_t presents = 0;     // PresentPaletted, which leaves the blit to the general way
+    int32_t presents = 0;     // PresentPaletted: the blits of 8-bit sections onto a window
     int32_t flushes = 0;
 };
 
