@@ -32,6 +32,9 @@ function(cinder_node_program target)
 endfunction()
 
 # The browser host and the page: the canvas host's folder brings its own CMake file, which
-# adds the host's library and the page's target (build/web/: the page, its script and its
-# module). Without it the tree builds the libraries and the node programs only.
+# platform/CMakeLists.txt includes; it adds the host's library and the page's target, whose
+# files (the page, its script and its module) go to CINDER_WEB_PAGE_DIR, build/web beside
+# the tree. Without it the tree builds the libraries and the node programs only.
 set(CINDER_CANVAS_HOST_CMAKE ${CMAKE_SOURCE_DIR}/platform/portable/canvas/canvas.cmake)
+get_filename_component(CINDER_WEB_PAGE_DEFAULT ${CMAKE_BINARY_DIR}/../web ABSOLUTE)
+set(CINDER_WEB_PAGE_DIR ${CINDER_WEB_PAGE_DEFAULT} CACHE PATH "Where the page's files go (make web: build/web)")
