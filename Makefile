@@ -144,13 +144,18 @@ install: release
 
 # Every stage timed against copying the frame, pinned to one core; every run kept as JSON in
 # build/bench/results.json, the ratio table printed at the end and kept in ratios.json.
-bench: release
+bench: release web
 	@mkdir -p build/bench
 	@build/release/bench/cinderwick_bench --benchmark_out=build/bench/results.json \
 	  --benchmark_out_format=json --ratios_out=build/bench/ratios.json $(BENCH_FLAGS)
 	@build/release/bench/ratio_chart build/bench/ratios.json build/bench/ratios.svg
 	@# The live program on Xvfb: its cost left running, and full screen's pace (live_cost.txt).
 	@bench/live_cost.sh build/release/app/cinderwick build/release/bench/frame_copy_time build/bench/live_cost.txt
+	@# The browser build's frame in node against the native one, with and without ASYNCIFY,
+	@# and their sizes (bench/node_frame.sh, node_frame.txt).
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS) --target cinderwick-render-asyncify >/dev/null
+	@NODE_FRAME_FLAGS=asyncify=build/web-tree/tools/render/cinderwick-render-asyncify.js bench/node_frame.sh \
+	  build/release/tools/render/cinderwick-render build/web-tree/tools/render/cinderwick-render.js build/bench/node_frame.txt
 
 clean:
 	rm -rf build
