@@ -33,6 +33,24 @@ for cap in scalar sse2; do
   done
   echo "at --cpu $cap: the recorded digests"
 done
+# wasm has no AVX2 or AVX-512: a cap there falls back to SSE2 on wasm SIMD, and says so.
+got=$(node_hashes --cpu avx512 "${golden_args[@]}")
+[ "$got" = "$golden_expected" ] || fail "at --cpu avx512 the recorded run drew other bytes: $got"
+grep -q '^cpu cap avx512 is above what this CPU runs; using sse2$' "$work/err" ||
+  fail "--cpu avx512 did not say it fell back to sse2: $(head -c 300 "$work/err")"
+case "$(kernels)" in "burn sse2,"*) ;; *) fail "at --cpu avx512 the kernels were '$(kernels)'" ;; esac
+
+# The program's statistics lines come only with --stats; the renderer's own lines, written
+# between them, pass whole: the native renderer's progress lines.
+node "$web" --frames 200 --resolution 0 --hash >/dev/null 2>"$work/err"
+! grep -q 'Average burn in' "$work/err" || fail "statistics lines without --stats"
+"$native" --frames 200 --resolution 0 --hash 2>&1 >/dev/null | grep -v kernels >"$work/native.err"
+grep -v kernels "$work/err" | cmp -s - "$work/native.err" ||
+  fail "the progress lines were not kept whole: $(head -c 300 "$work/err")"
+stats_lines() { "$@" --quiet --frames 40 --stats 2>&1 >/dev/null | grep -c '^Average burn in' || true; }
+want=$(stats_lines "$native")
+[ "$want" -gt 0 ] && [ "$(stats_lines node "$web")" -eq "$want" ] ||
+  fail "--stats did not give the native renderer's $want statistics lines"
 
 # Other settings, against the native renderer at the same cap: the largest picture, a scheme
 # and the noise, and a small one with the events and the dialog's switches scripted.
