@@ -17,10 +17,9 @@ set(CINDER_LEFT_OUT_SOURCES sim/stages/burn_avx2.cpp sim/stages/burn_avx512.cpp)
 # IS_INTRESOURCE takes every pointer below 64 KiB for a resource number, as on Windows;
 # wasm's static data would start at 1024, so class names and titles would be taken for ids.
 add_link_options(-sGLOBAL_BASE=65536 -sALLOW_MEMORY_GROWTH=1)
-# Emscripten's optimiser runs through node and needs Debian's acorn (node-acorn).
-if(NOT DEFINED ENV{NODE_PATH})
-  set(ENV{NODE_PATH} /usr/share/nodejs)
-endif()
+# Emscripten's optimiser runs through node at each link and needs Debian's acorn
+# (node-acorn), which a node other than Debian's finds only through NODE_PATH.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # A program run by node (the resource-script reader during the build, the renderer in the
 # tests and the benchmark): the real filesystem, and the module compiled before main runs,

@@ -34,8 +34,9 @@ desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xway
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 libx11-dev libxfixes-dev fonts-wine"
 
 # The browser build (make web): emscripten compiles it; its optimiser runs through node and
-# needs node-acorn (nodejs comes with emscripten and runs the renderer's tests).
-web="cmake make emscripten node-acorn"
+# needs node-acorn (nodejs comes with emscripten and runs the renderer's tests); libstb-dev:
+# F11's PNG writer, built there too.
+web="cmake make emscripten node-acorn libstb-dev"
 
 case "$want" in
   core) pkgs="$core" ;;
