@@ -98,9 +98,10 @@ run: release
 
 # ---- The browser build: Debian's emscripten (cmake/web.cmake) in build/web-tree, the
 # renderer for node among it; the page's files (the canvas host's target) go to build/web/.
-web: DEPS_SET = web
-web: deps
-	@# emcmake's own emulator line adds a flag today's node refuses: node runs the tree's tools.
+# Its packages are installed here, whichever target asked for it (as make windows does).
+web:
+	@tools/install-deps.sh web
+	@# node runs the tree's tools; emcmake's own emulator line adds a flag Node 20 refuses.
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-tree -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_CMAKE_FLAGS) >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS)
