@@ -142,8 +142,10 @@ int Render(int argc, char** argv) {
         std::fprintf(stderr, "cinderwick-render: %s\n%s", error.c_str(), RenderUsage());
         return 2;
     }
-    if (options.help) {
-        std::fputs(RenderUsage(), stdout);
+    if (options.help || options.version) {
+        // --help wins when both are given: the usage names --version too.
+        if (options.help) std::fputs(RenderUsage(), stdout);
+        else std::fputs("cinderwick-render " CINDER_VERSION "\n", stdout);
         return CloseStandardOutput(error) ? 0 : Fail(error, 1);
     }
     // The statistics lines are the live program's report: a scripted run's times say

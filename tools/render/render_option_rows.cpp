@@ -146,6 +146,7 @@ constexpr RenderOption ROWS[] = {
      .field = &O::quiet,
      .help = "leave out the kernels chosen and the progress, which otherwise go to standard error"},
     {.name = "--help", .alias = "-h", .field = &O::help, .help = "print this and exit"},
+    {.name = "--version", .field = &O::version, .help = "print the version and exit"},
 };
 
 // Whether a Number's range fits the field it is written to.

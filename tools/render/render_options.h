@@ -32,7 +32,8 @@ struct ScriptedInput {
 };
 
 struct RenderOptions {
-    bool help = false;  // --help or -h: print the usage and do nothing else
+    bool help = false;     // --help or -h: print the usage and do nothing else
+    bool version = false;  // --version: print the version and do nothing else
     bool haveSeed = false;
     uint32_t seed = 0;  // replaces the calendar seed of the random generator
     bool haveStartTime = false;

@@ -287,7 +287,8 @@ TEST(RenderOptions, UsageListsEveryOptionTaken) {
                                                            {"--stats"},
                                                            {"--cpu", "best"},
                                                            {"--threads", "2"},
-                                                           {"--quiet"}};
+                                                           {"--quiet"},
+                                                           {"--version"}};
     const std::string usage = RenderUsage();
     for (const auto& args : options) {
         RenderOptions o;
