@@ -1,10 +1,11 @@
 #!/bin/sh
 # exe-check.sh -- what cinderwick.exe is as a file: a 32-bit GUI program that imports only
-# system DLLs and carries dialog template 101 and the three-image icon group 104.
-# Usage: exe-check.sh objdump cinderwick.exe
+# system DLLs and carries dialog template 101, the three-image icon group 104 and, given a
+# version, a version resource of that version and the file's own name.
+# Usage: exe-check.sh objdump cinderwick.exe [VERSION]
 set -eu
-[ $# -eq 2 ] || { echo "usage: exe-check.sh objdump cinderwick.exe" >&2; exit 2; }
-objdump=$1 exe=$2
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: exe-check.sh objdump cinderwick.exe [VERSION]" >&2; exit 2; }
+objdump=$1 exe=$2 version=${3:-}
 fail() { echo "exe-check: FAIL: $*" >&2; exit 1; }
 [ -f "$exe" ] || fail "no program at $exe (make windows builds it)"
 headers=$("$objdump" -p "$exe") || fail "$objdump cannot read $exe"
@@ -42,4 +43,25 @@ echo "$resources" | grep -qx '000005/000065' || fail "no dialog template 101"
 echo "$resources" | grep -qx '00000e/000068' || fail "no icon group 104"
 icons=$(echo "$resources" | grep -c '^000003/' || true)
 [ "$icons" -eq 3 ] || fail "the icon group should hold 3 images, the file has $icons"
+
+if [ -n "$version" ]; then
+    # RT_VERSION is 16 (0x10). Its fixed part follows the signature 0xfeef04bd and the
+    # structure's version: the file version's high and low double words.
+    echo "$resources" | grep -qx '000010/000001' || fail "no version resource 1"
+    rsrc=$(mktemp)
+    trap 'rm -f "$rsrc"' EXIT
+    "${objdump%objdump}objcopy" -O binary --only-section=.rsrc "$exe" "$rsrc" || fail "cannot copy out the resources"
+    at=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$rsrc" | head -n 1 | cut -d: -f1)
+    [ -n "$at" ] || fail "the version resource has no fixed part"
+    set -- $(od -An -tu4 -j $((at + 8)) -N 8 "$rsrc")
+    fixed="$(($1 >> 16)).$(($1 & 65535)).$(($2 >> 16))"
+    [ "$fixed.$(($2 & 65535))" = "$version.0" ] || fail "the fixed file version is $fixed.$(($2 & 65535)), not $version.0"
+    # The strings, UTF-16 in the file: each name, then its value.
+    value() { strings -el "$rsrc" | awk -v name="$1" 'found { print; exit } $0 == name { found = 1 }'; }
+    for pair in "FileVersion=$version" "ProductVersion=$version" "OriginalFilename=$(basename "$exe")"; do
+        got=$(value "${pair%%=*}")
+        [ "$got" = "${pair#*=}" ] || fail "the version resource's ${pair%%=*} is '$got', not '${pair#*=}'"
+    done
+    echo "version resource: $version, $(basename "$exe")"
+fi
 echo "exe-check: $exe is a 32-bit GUI program with dialog 101 and icon 104"
