@@ -1,5 +1,7 @@
 # Cinderwick's front door. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
+# The version, as the top-level CMakeLists.txt's project() sets it.
+VERSION := $(shell sed -n 's/^project.cinderwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 CMAKE_FLAGS ?=
 
 .PHONY: web test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
@@ -157,6 +159,16 @@ bench: release web
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS) --target cinderwick-render-asyncify >/dev/null
 	@NODE_FRAME_FLAGS=asyncify=build/web-tree/tools/render/cinderwick-render-asyncify.js bench/node_frame.sh \
 	  build/release/tools/render/cinderwick-render build/web-tree/tools/render/cinderwick-render.js build/bench/node_frame.txt
+
+# ---- Packages ----
+.PHONY: deb
+# The Debian package, built by dpkg-buildpackage in a copy of the tree (tools/build-deb.sh):
+# build/deb/cinderwick_VERSION-1_amd64.deb, with its .changes and the source package.
+deb: DEPS_SET = package
+deb: deps
+	@tools/build-deb.sh build/deb $(JOBS)
+
+# ---- end of packages ----
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #!/bin/sh
 # install-deps.sh -- installs the Debian packages the build and the tests need, if missing.
-# Usage: tools/install-deps.sh [core|windows|desktops|web|all]   (default: all: core, windows, web and the checks)
+# Usage: tools/install-deps.sh [core|windows|desktops|web|package|deb-check|all]
+#   (default: all: core, windows, web, the checks and the packaging)
 set -eu
 
 want=${1:-all}
@@ -27,6 +28,11 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # clang-format-14: tools/format.sh and the format check (this version, another lays out code
 # differently).
 checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity weston xwayland dbus acl attr strace clang-format-14"
+# debhelper: the Debian package's build (make deb, and once in make test); lintian and
+# appstream: the package's checks; zip: the Windows archive (make dist-windows).
+packaging="debhelper lintian appstream zip"
+# debootstrap: make deb-check's clean Debian 12 chroot, where the package is installed.
+chroot="debootstrap"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
 desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"
@@ -43,8 +49,10 @@ case "$want" in
   windows) pkgs="$windows" ;;
   desktops) pkgs="$core $desktops" ;;
   web) pkgs="$web" ;;
-  all) pkgs="$core $windows $web $checks" ;;
-  *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops, web or all)" >&2; exit 2 ;;
+  package) pkgs="$core $packaging" ;;
+  deb-check) pkgs="$core $packaging $chroot" ;;
+  all) pkgs="$core $windows $web $checks $packaging" ;;
+  *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops, web, package, deb-check or all)" >&2; exit 2 ;;
 esac
 
 missing=""

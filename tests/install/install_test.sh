@@ -33,6 +33,7 @@ usr/local/share/icons/hicolor/48x48/apps/cinderwick.png
 usr/local/share/icons/hicolor/256x256/apps/cinderwick.png
 usr/local/share/man/man1/cinderwick-render.1
 usr/local/share/man/man6/cinderwick.6
+usr/local/share/metainfo/org.example.cinderwick.metainfo.xml
 LIST
 )
 installed=$(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)
