@@ -161,13 +161,16 @@ bench: release web
 	  build/release/tools/render/cinderwick-render build/web-tree/tools/render/cinderwick-render.js build/bench/node_frame.txt
 
 # ---- Packages ----
-.PHONY: deb
+.PHONY: deb dist-windows
 # The Debian package, built by dpkg-buildpackage in a copy of the tree (tools/build-deb.sh):
 # build/deb/cinderwick_VERSION-1_amd64.deb, with its .changes and the source package.
 deb: DEPS_SET = package
 deb: deps
 	@tools/build-deb.sh build/deb $(JOBS)
 
+# The Windows archive: build/dist/cinderwick-VERSION-windows.zip (tools/dist-windows.sh).
+dist-windows: windows
+	@tools/dist-windows.sh build/windows build/dist
 # ---- end of packages ----
 
 clean:
