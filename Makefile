@@ -161,12 +161,18 @@ bench: release web
 	  build/release/tools/render/cinderwick-render build/web-tree/tools/render/cinderwick-render.js build/bench/node_frame.txt
 
 # ---- Packages ----
-.PHONY: deb dist-windows
+.PHONY: deb deb-check dist-windows
 # The Debian package, built by dpkg-buildpackage in a copy of the tree (tools/build-deb.sh):
 # build/deb/cinderwick_VERSION-1_amd64.deb, with its .changes and the source package.
 deb: DEPS_SET = package
 deb: deps
 	@tools/build-deb.sh build/deb $(JOBS)
+
+# The package installed into a clean Debian 12 chroot, tried there and removed again
+# (tools/deb-check.sh; root, debootstrap and the machine's package mirror).
+deb-check: deb
+	@tools/install-deps.sh deb-check
+	@tools/deb-check.sh build/deb/cinderwick_$(VERSION)-1_amd64.deb
 
 # The Windows archive: build/dist/cinderwick-VERSION-windows.zip (tools/dist-windows.sh).
 dist-windows: windows
