@@ -29,8 +29,8 @@ core="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsd
 # differently).
 checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db libmpfr-dev xrestop openbox metacity weston xwayland dbus acl attr strace clang-format-14"
 # debhelper: the Debian package's build (make deb, and once in make test); lintian and
-# appstream: the package's checks; zip: the Windows archive (make dist-windows).
-packaging="debhelper lintian appstream zip"
+# appstream: the package's checks; zip: the Windows archive (make dist-windows), unzip: its test.
+packaging="debhelper lintian appstream zip unzip"
 # debootstrap: make deb-check's clean Debian 12 chroot, where the package is installed.
 chroot="debootstrap"
 # The window managers of Debian's desktops, for the live program's tests under each
