@@ -1,4 +1,4 @@
-// rc_script.cpp -- parser of the program's resource script: icons and extended dialogs
+// rc_script.cpp -- parser of the program's resource script: icons, extended dialogs, versions
 #include "tools/resource_script/rc_script.h"
 
 #include <cctype>
@@ -62,8 +62,11 @@ public:
                 if (!Icon(static_cast<int32_t>(id), out)) return false;
             } else if (IsName(kind, "DIALOGEX")) {
                 if (!Dialog(static_cast<int32_t>(id), start, out)) return false;
+            } else if (IsName(kind, "VERSIONINFO")) {
+                if (!SkipVersionInfo(static_cast<int32_t>(id), start)) return false;
             } else {
-                return FailAt(kind, "expected ICON or DIALOGEX, found " + Describe(kind));
+                return FailAt(kind,
+                              "expected ICON, DIALOGEX or VERSIONINFO, found " + Describe(kind));
             }
         }
         return true;
@@ -205,6 +208,24 @@ private:
             icon.path = FolderOf(*fileToken.file) + icon.path;
         out->icons.push_back(icon);
         return true;
+    }
+
+    // A file's version resource: the portable build shows no file properties, so its
+    // statements and blocks are read past, their BEGIN ... END held to, and nothing is kept.
+    bool SkipVersionInfo(int32_t id, const Token& start) {
+        if (!versionIds_.insert(id).second)
+            return FailAt(start, "version resource " + std::to_string(id) + " is defined twice");
+        for (int depth = 0;;) {
+            const Token& token = Next();
+            if (token.kind == TokenKind::End)
+                return FailAt(token, "version resource " + std::to_string(id) + " has no END");
+            if (IsName(token, "BEGIN") || IsPunct(token, "{")) {
+                ++depth;
+            } else if (IsName(token, "END") || IsPunct(token, "}")) {
+                if (depth == 0) return FailAt(token, "END without BEGIN in a version resource");
+                if (--depth == 0) return true;
+            }
+        }
     }
 
     bool Dialog(int32_t id, const Token& start, ResourceScript* out) {
@@ -357,7 +378,7 @@ private:
     size_t pos_ = 0;
     Token end_;
     int nesting_ = 0;  // '(', '-' and '~' being read, one inside the other
-    std::set<int32_t> dialogIds_, iconIds_;
+    std::set<int32_t> dialogIds_, iconIds_, versionIds_;
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // Understood: `#include "file"`, `#define NAME value`, `#pragma`, comments; `id ICON "file"`;
 // `id DIALOGEX x, y, cx, cy` with STYLE, EXSTYLE, CAPTION and FONT, and between BEGIN and
 // END the control lines CONTROL, GROUPBOX, LTEXT, PUSHBUTTON, AUTOCHECKBOX, COMBOBOX and
-// EDITTEXT. Anything else is an error naming the file and the line.
+// EDITTEXT; `id VERSIONINFO` and its blocks, read past (the portable build has no use for
+// them). Anything else is an error naming the file and the line.
 #pragma once
 
 #include <cstddef>

@@ -63,7 +63,14 @@ struct BadScript {
 };
 
 const BadScript BAD_SCRIPTS[] = {
-    {"unknown resource kind", "101 MENU\n", "bad.rc:1: expected ICON or DIALOGEX, found 'MENU'"},
+    {"unknown resource kind", "101 MENU\n",
+     "bad.rc:1: expected ICON, DIALOGEX or VERSIONINFO, found 'MENU'"},
+    {"version resource without END", "1 VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n BLOCK \"a\"\n",
+     "bad.rc:4: version resource 1 has no END"},
+    {"version resource ending first", "1 VERSIONINFO\nFILEOS 0x4\nEND\n",
+     "bad.rc:3: END without BEGIN in a version resource"},
+    {"version resource defined twice", "1 VERSIONINFO\n{\n}\n1 VERSIONINFO\n{\n}\n",
+     "bad.rc:4: version resource 1 is defined twice"},
     {"resource number 0", "\n0 ICON \"a.ico\"\n", "bad.rc:2: resource number 0 is not 1..65535"},
     {"string left open", "101 DIALOGEX 0, 0, 1, 1\nCAPTION \"abc\nBEGIN\nEND\n",
      "bad.rc:2: string not closed"},
@@ -175,6 +182,38 @@ TEST(ResourceScript, ReadsDefinesExpressionsDefaultsAndControls) {
     EXPECT_EQ(dialog.items[3].classOrdinal, 0);
     EXPECT_EQ(dialog.items[3].className, "MYCLASS");
     EXPECT_EQ(dialog.items[3].style, 0x50000000u) << "every control is a visible child";
+}
+
+// A version resource, blocks inside blocks, between the others: read past, and what comes
+// after it is read as before.
+TEST(ResourceScript, ReadsPastAVersionResource) {
+    const std::string icon = "7 ICON \"a.ico\"\n";
+    const std::string version =
+        "1 VERSIONINFO\n"
+        "FILEVERSION 1,1,0,0\n"
+        "FILEOS 0x40004\n"
+        "BEGIN\n"
+        "    BLOCK \"StringFileInfo\"\n"
+        "    BEGIN\n"
+        "        BLOCK \"040904b0\"\n"
+        "        {\n"
+        "            VALUE \"FileVersion\", \"1.1.0\"\n"
+        "        }\n"
+        "    END\n"
+        "    BLOCK \"VarFileInfo\" BEGIN VALUE \"Translation\", 0x409, 1200 END\n"
+        "END\n";
+    const std::string dialog = "101 DIALOGEX 0, 0, 10, 20\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\nEND\n";
+    ResourceScript with, without;
+    std::string error;
+    ASSERT_TRUE(ParseResourceScript(icon + version + dialog, "v.rc", &with, &error)) << error;
+    ASSERT_TRUE(ParseResourceScript(icon + dialog, "v.rc", &without, &error)) << error;
+    ASSERT_EQ(with.icons.size(), 1u);
+    EXPECT_EQ(with.icons[0].id, 7);
+    ASSERT_EQ(with.dialogs.size(), 1u);
+    EXPECT_EQ(with.dialogs[0].id, 101);
+    EXPECT_EQ(with.dialogs[0].cy, without.dialogs[0].cy);
+    ASSERT_EQ(with.dialogs[0].items.size(), 1u);
+    EXPECT_EQ(with.dialogs[0].items[0].id, 5);
 }
 
 TEST(ResourceScript, IconPathsAreRelativeToTheScript) {
