@@ -169,10 +169,11 @@ deb: deps
 	@tools/build-deb.sh build/deb $(JOBS)
 
 # The package installed into a clean Debian 12 chroot, tried there and removed again
-# (tools/deb-check.sh; root, debootstrap and the machine's package mirror).
+# (tools/deb-check.sh: debootstrap and the machine's package mirror; through sudo when not root).
 deb-check: deb
 	@tools/install-deps.sh deb-check
-	@tools/deb-check.sh build/deb/cinderwick_$(VERSION)-1_amd64.deb
+	@if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo=sudo; fi; \
+	  $$sudo tools/deb-check.sh build/deb/cinderwick_$(VERSION)-1_amd64.deb
 
 # The Windows archive: build/dist/cinderwick-VERSION-windows.zip (tools/dist-windows.sh).
 dist-windows: windows
