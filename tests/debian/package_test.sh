@@ -1,7 +1,8 @@
 #!/bin/bash
 # package_test.sh -- the Debian package as built by tools/build-deb.sh: built once, then its
-# files, lintian, the AppStream metadata and menu entries, the flags it was compiled with and
-# its renderer drawing the recorded run; the screensaver's files on their own.
+# files, lintian, the AppStream metadata and menu entries, the flags it was compiled with, its
+# renderer drawing the recorded run and its program drawing on an Xvfb; the screensaver's
+# files on their own.
 # Usage: package_test.sh build  SOURCE-FOLDER OUT        builds the package into OUT
 #        package_test.sh check  SOURCE-FOLDER OUT        checks what is there but the screensaver
 #        package_test.sh saver  SOURCE-FOLDER OUT yes|no the screensaver's files (77: skipped
@@ -124,6 +125,19 @@ $tags"
   golden=$("$renderer" --quiet --hash "${golden_args[@]}" | tr '\n' ' ')
   [ "$golden" = "$golden_expected" ] || fail "the packaged renderer drew other bytes: $golden"
   echo "packaged renderer: the recorded digest"
+
+  # The packaged program, built with the fortified calls, starts and draws on an X server
+  # of its own, with a home of its own.
+  mkdir "$work/home"
+  start_xvfb 1280x1024x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+  HOME=$work/home XDG_CONFIG_HOME=$work/home/.config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "$root/usr/games/cinderwick" </dev/null >/dev/null 2>"$work/app.log" &
+  app_pid=$!
+  wait_for_frames 1 0 || fail "the packaged program drew no frame"
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+  echo "packaged program: drawing on $DISPLAY"
   ;;
 saver)
   if [ "$4" != yes ]; then
