@@ -1,7 +1,7 @@
 # Cinderwick's front door. `make run` and `make test` install what is missing first.
 JOBS ?= $(shell nproc)
 # The version, as the top-level CMakeLists.txt's project() sets it.
-VERSION := $(shell sed -n 's/^project.cinderwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION := $(shell tools/version.sh)
 CMAKE_FLAGS ?=
 
 .PHONY: web test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format

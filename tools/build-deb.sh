@@ -10,8 +10,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$src/build/deb}
 jobs=${2:-$(nproc)}
-version=$(sed -n 's/^project(cinderwick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-[ -n "$version" ] || { echo "build-deb.sh: no version in $src/CMakeLists.txt" >&2; exit 1; }
+version=$("$src/tools/version.sh")
 for tool in dpkg-buildpackage dh; do
   command -v "$tool" >/dev/null ||
     { echo "build-deb.sh: $tool is missing (tools/install-deps.sh all installs it)" >&2; exit 1; }

@@ -9,8 +9,7 @@ set -eu
 [ $# -eq 2 ] || { echo "usage: dist-windows.sh WINDOWS-BUILD OUT" >&2; exit 2; }
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$1 out=$2
-version=$(sed -n 's/^project(cinderwick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-[ -n "$version" ] || { echo "dist-windows.sh: no version in $src/CMakeLists.txt" >&2; exit 1; }
+version=$("$src/tools/version.sh")
 command -v zip >/dev/null || { echo "dist-windows.sh: zip is missing (tools/install-deps.sh all installs it)" >&2; exit 1; }
 exe=$build/app/cinderwick.exe
 [ -f "$exe" ] || { echo "dist-windows.sh: no $exe (make windows builds it)" >&2; exit 1; }

@@ -11,7 +11,7 @@ set -euo pipefail
 . "$(dirname "$0")/../lib/e2e_lib.sh"
 e2e_native_begin
 mode=$1 src=$2 out=$3
-version=$(sed -n 's/^project(cinderwick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+version=$("$src/tools/version.sh") || fail "no version"
 deb=$out/cinderwick_$version-1_amd64.deb
 
 # The files every package holds, and the screensaver's (SAVER_FILES), without folders.
