@@ -81,8 +81,10 @@ $tags"
   done
   echo "lintian --pedantic: no tags but $overridden overridden ones"
 
-  appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.cinderwick.metainfo.xml" >"$work/as.out" 2>&1 ||
-    fail "appstreamcli refuses the metadata: $(cat "$work/as.out")"
+  # Valid, and without a remark even at the pedantic level.
+  appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.example.cinderwick.metainfo.xml" \
+    >"$work/as.out" 2>&1 || fail "appstreamcli refuses the metadata: $(cat "$work/as.out")"
+  ! grep -q '^[EWIP]: ' "$work/as.out" || fail "appstreamcli has remarks: $(cat "$work/as.out")"
   report=$(desktop-file-validate "$root/usr/share/applications/cinderwick.desktop" 2>&1) ||
     fail "desktop-file-validate refuses the menu entry: $report"
   [ -z "$report" ] || fail "desktop-file-validate has remarks: $report"
