@@ -3,10 +3,24 @@
 # screensaver cinderwick.scr (when the build has it), README.txt and LICENSE.txt with
 # Windows line ends, in OUT/cinderwick-VERSION-windows.zip.
 # Usage: tools/dist-windows.sh WINDOWS-BUILD OUT   (make dist-windows: build/windows build/dist)
+#        tools/dist-windows.sh --screensaver WINDOWS-BUILD   the .scr it would take, or nothing
 # Prints the archive's path last.
 set -eu
 
-[ $# -eq 2 ] || { echo "usage: dist-windows.sh WINDOWS-BUILD OUT" >&2; exit 2; }
+# The screensaver wherever its target put it, but for the tests' folders (which hold copies
+# unpacked from archives), the native probes' tree and the Wine prefix; two is an error.
+screensaver() {
+  found=$(find "$1" \( -path "$1/tests" -o -path "$1/native-probes" -o -path "$1/wineprefix" \) -prune \
+    -o -name cinderwick.scr -type f -print)
+  [ "$(echo "$found" | grep -c .)" -le 1 ] ||
+    { echo "dist-windows.sh: more than one cinderwick.scr in $1:" $found >&2; exit 1; }
+  echo "$found"
+}
+if [ $# -eq 2 ] && [ "$1" = --screensaver ]; then
+  screensaver "$2"
+  exit 0
+fi
+[ $# -eq 2 ] || { echo "usage: dist-windows.sh WINDOWS-BUILD OUT | --screensaver WINDOWS-BUILD" >&2; exit 2; }
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$1 out=$2
 version=$("$src/tools/version.sh")
@@ -21,8 +35,7 @@ zipfile=$stage.zip
 rm -rf "$stage" "$zipfile"
 mkdir "$stage"
 cp "$exe" "$stage/"
-# The screensaver lies where its target put it, when the build has one.
-scr=$(find "$build" -name cinderwick.scr -type f ! -path "$stage/*" | head -n 1)
+scr=$(screensaver "$build")
 if [ -n "$scr" ]; then
   cp "$scr" "$stage/"
 else

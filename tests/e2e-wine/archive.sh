@@ -8,7 +8,7 @@ set -eu
 mode=$1 build=$2 xs=$3 prefix=$4 work=$5
 src=$(cd "$(dirname "$0")/../.." && pwd)
 version=$("$src/tools/version.sh")
-has_scr=$(find "$build" -name cinderwick.scr -type f ! -path "$work/*" | head -n 1)
+has_scr=$("$src/tools/dist-windows.sh" --screensaver "$build")
 if [ "$mode" = scr ] && [ -z "$has_scr" ]; then
   echo "the screensaver in the archive is not run: the Windows build has no cinderwick.scr"
   exit 77
