@@ -174,11 +174,6 @@ bool DesktopSize(int32_t* width, int32_t* height) {
     return true;
 }
 
-SdlHostState& SdlHost() {
-    static SdlHostState* host = new SdlHostState;  // never destroyed, like the layer
-    return *host;
-}
-
 uint32_t HostTicks() { return SDL_GetTicks(); }
 
 HostKeys HostKeysHeld() {
