@@ -27,6 +27,10 @@ public:
     // Throws the old back buffer away and enters the windowed or the exclusive full-screen
     // mode; a full-screen size the display refuses is tried at twice the size.
     int32_t SetMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t fullScreen);
+    // Draws into a window made elsewhere (a screensaver's): the windowed mode's back buffer of
+    // width x height for it, scaled over its client area by Present(1); the window itself is
+    // neither placed, styled nor shown. A window procedure of the caller's presents it.
+    int32_t AttachWindow(HWND window, int32_t width, int32_t height);
     // Stores the client size for windowed mode and, when windowed, fits and centres the window.
     int32_t FitWindow(int32_t clientWidth, int32_t clientHeight);
     // 256 entries of 4 bytes (r,g,b,unused) or null: stores the colours and applies them

@@ -126,6 +126,17 @@ int32_t DisplaySurface::SetMode(int32_t width, int32_t height, int32_t bitsPerPi
     return 0;
 }
 
+int32_t DisplaySurface::AttachWindow(HWND shown, int32_t width, int32_t height) {
+    if (lockCount > 0 || !shown || width <= 0 || width % 4 != 0 || height <= 0) return 0;
+    Destroy();
+    window = shown;
+    RECT client{};
+    GetClientRect(window, &client);
+    clientWidth = client.right;
+    clientHeight = client.bottom;
+    return dib.Create(window, width, height, 8);
+}
+
 int32_t DisplaySurface::SetPalette(const uint8_t* entries) {
     if (entries) {
         for (int i = 0; i < 256; ++i) {

@@ -15,3 +15,5 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/cinderwick.6 DESTINATION ${CMAKE_INSTALL
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/cinderwick-render.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # What software centres show of the program (AppStream).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.example.cinderwick.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The screensaver's files (dist/saver/).
+include(${CMAKE_CURRENT_LIST_DIR}/saver/install.cmake)

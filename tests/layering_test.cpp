@@ -45,6 +45,8 @@ const std::vector<Layer>& Layers() {
         {"sim/stages/", {"support/", "sim/state/", "platform/"}},
         {"sim/frame/", {"sim/stages/", "support/", "display/", "sim/state/", "platform/"}},
         {"app/", {"sim/frame/", "sim/stages/", "support/", "display/", "sim/state/", "platform/"}},
+        {"saver/",
+         {"sim/frame/", "sim/stages/", "support/", "display/", "sim/state/", "platform/"}},
     };
     return layers;
 }
@@ -75,7 +77,7 @@ std::vector<std::string> SourceFiles(std::initializer_list<const char*> areas) {
 
 // Every source and header of the layers' folders.
 std::vector<std::string> LayerFiles() {
-    return SourceFiles({"app", "display", "platform", "sim", "support"});
+    return SourceFiles({"app", "display", "platform", "saver", "sim", "support"});
 }
 
 // The file an include directive names, as a path from the root: tried from the root, then
@@ -206,7 +208,7 @@ const Layer* FindLayer(const std::string& folder) {
 }
 
 // The table above is the build's graph: each core library's sources are its layer's files,
-// and the libraries it links are the layers it may include; so are the shell's.
+// and the libraries it links are the layers it may include; so are the shells'.
 TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
     std::map<std::string, std::set<std::string>> links;
     const std::string top = ReadFile(SourceRoot() / "CMakeLists.txt");
@@ -227,10 +229,15 @@ TEST(Layering, TheTableIsTheGraphTheBuildLinks) {
             }
         }
     }
-    const std::string app = ReadFile(SourceRoot() / "app" / "CMakeLists.txt");
-    for (const std::vector<std::string>& call : Calls(app, "target_link_libraries")) {
-        if (call.size() < 2 || call[0] != "cinderwick_app" || call[1] != "PUBLIC") continue;
-        for (size_t i = 2; i < call.size(); ++i) links["app/"].insert(LayerOfTarget(call[i]));
+    // The two programs' shells: the program's and the screensaver's.
+    for (const char* shell : {"app", "saver"}) {
+        const std::string text = ReadFile(SourceRoot() / shell / "CMakeLists.txt");
+        const std::string library = std::string("cinderwick_") + shell;
+        for (const std::vector<std::string>& call : Calls(text, "target_link_libraries")) {
+            if (call.size() < 2 || call[0] != library || call[1] != "PUBLIC") continue;
+            for (size_t i = 2; i < call.size(); ++i)
+                links[std::string(shell) + "/"].insert(LayerOfTarget(call[i]));
+        }
     }
     EXPECT_EQ(links.size(), Layers().size() - 1)
         << "every layer but the platform is a library of the build";
@@ -282,8 +289,8 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
             names.push_back(fs::path(relative).filename().string());
     EXPECT_GT(names.size(), 5u);
     int files = 0;
-    for (const std::string& relative :
-         SourceFiles({"app", "bench", "display", "platform", "sim", "support", "tests", "tools"})) {
+    for (const std::string& relative : SourceFiles({"app", "bench", "display", "platform", "saver",
+                                                    "sim", "support", "tests", "tools"})) {
         if (relative.rfind("platform/portable/", 0) == 0) continue;  // the layer itself
         const bool linksInternals = relative.rfind("tests/platform/", 0) == 0 ||
                                     relative.rfind("tests/x11/", 0) == 0 ||

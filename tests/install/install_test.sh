@@ -12,7 +12,7 @@ app_pid=""
 trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in cmake desktop-file-validate man identify; do
+for tool in cmake desktop-file-validate man identify xmllint; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh all installs it)"
 done
 
@@ -26,14 +26,18 @@ root=$stage$prefix
 expected=$(sort <<LIST
 usr/local/bin/cinderwick
 usr/local/bin/cinderwick-render
+usr/local/libexec/xscreensaver/cinderwick-saver
 usr/local/share/applications/cinderwick.desktop
+usr/local/share/applications/screensavers/cinderwick-saver.desktop
 usr/local/share/icons/hicolor/16x16/apps/cinderwick.png
 usr/local/share/icons/hicolor/32x32/apps/cinderwick.png
 usr/local/share/icons/hicolor/48x48/apps/cinderwick.png
 usr/local/share/icons/hicolor/256x256/apps/cinderwick.png
 usr/local/share/man/man1/cinderwick-render.1
+usr/local/share/man/man6/cinderwick-saver.6
 usr/local/share/man/man6/cinderwick.6
 usr/local/share/metainfo/org.example.cinderwick.metainfo.xml
+usr/local/share/xscreensaver/config/cinderwick-saver.xml
 LIST
 )
 installed=$(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)
@@ -64,7 +68,8 @@ done
 
 # The manual pages: formatted without a warning, and the renderer's page names every option
 # that its --help lists.
-for page in "$root/share/man/man6/cinderwick.6" "$root/share/man/man1/cinderwick-render.1"; do
+for page in "$root/share/man/man6/cinderwick.6" "$root/share/man/man1/cinderwick-render.1" \
+  "$root/share/man/man6/cinderwick-saver.6"; do
   MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/man.err" ||
     fail "man cannot format $page: $(cat "$work/man.err")"
   [ ! -s "$work/man.err" ] || fail "man warns about $page: $(cat "$work/man.err")"
@@ -78,6 +83,38 @@ for option in $options; do
 done
 grep -qE -- '(^|[^a-z-])F11([^0-9]|$)' "$root/share/man/man6/cinderwick.6" || fail "cinderwick(6) does not describe F11"
 echo "manual pages: no warnings; the renderer's page has all $(echo "$options" | wc -l) options of --help"
+
+# The screensaver: its entry valid for the managers that read it (a reserved category has
+# no main one: that hint alone is allowed) and starting the installed saver on the root
+# window; its settings description well-formed, each option it gives taken by the saver's
+# --help and described on its page, each option of --help but the window's in it.
+saver=$root/libexec/xscreensaver/cinderwick-saver
+[ -x "$saver" ] || fail "the screensaver is not executable"
+entry=$root/share/applications/screensavers/cinderwick-saver.desktop
+report=$(desktop-file-validate "$entry" 2>&1 | grep -v 'does not contain a registered main category') || true
+[ -z "$report" ] || fail "desktop-file-validate has remarks on the screensaver's entry: $report"
+[ "$(sed -n 's/^Exec=//p' "$entry")" = "$prefix/libexec/xscreensaver/cinderwick-saver --root" ] ||
+  fail "the screensaver's entry starts $(sed -n 's/^Exec=//p' "$entry")"
+grep -qx 'Categories=Screensaver;' "$entry" || fail "the screensaver's entry is no Screensaver"
+xml=$root/share/xscreensaver/config/cinderwick-saver.xml
+xmllint --noout "$xml" 2>"$work/xml.err" || fail "the screensaver's XML is not well-formed: $(cat "$work/xml.err")"
+"$saver" --help >"$work/saver-help.txt" || fail "the installed screensaver's --help failed"
+sed 's/\\-/-/g' "$root/share/man/man6/cinderwick-saver.6" >"$work/saver-page.txt"
+xml_options=$(grep -oE -- '--[a-z][a-z-]*' "$xml" | sort -u)
+[ "$(echo "$xml_options" | wc -l)" -ge 9 ] || fail "the XML gives only: $xml_options"
+for option in $xml_options; do
+  grep -qE -- "(^|[^a-z-])(--\[no-\]${option#--no-}|--\[no-\]${option#--}|$option)([^a-z-]|\$)" "$work/saver-help.txt" ||
+    fail "the XML gives $option, which the screensaver's --help does not list"
+done
+help_options=$(grep -oE -- '--(\[no-\])?[a-z][a-z-]*' "$work/saver-help.txt" | sed 's/\[no-\]//' | sort -u)
+for option in $help_options; do
+  grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$work/saver-page.txt" ||
+    fail "cinderwick-saver(6) does not describe $option"
+  case $option in --root|--window-id|--help|--version) continue ;; esac
+  grep -qE -- "(^|[^a-z])(--no-)?${option#--}([^a-z-]|\$)" "$xml" ||
+    fail "the screensaver's XML has no setting for $option"
+done
+echo "screensaver: entry, XML ($(echo "$xml_options" | wc -l) options) and page agree with its --help"
 
 # The installed renderer draws what the build's own does, and writes a picture.
 "$root/bin/cinderwick-render" --seed 7 --frames 60 --hash --quiet >"$work/installed.hash" ||

@@ -76,6 +76,9 @@ bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t*, size_t)
     return true;
 }
 
+// It has no display, and so no window of another program's to draw into.
+bool HostAdoptWindow(HWND, unsigned long) { return false; }
+
 void HostHideWindow(HWND window) { Of(window)->shown = false; }
 
 void HostDestroyWindow(HWND window) {

@@ -49,6 +49,10 @@ void HostShowCursor(bool shown);
 // icon of an .ico file of the program's resources (null: the desktop's own); false when
 // none could be made.
 bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t* iconFile, size_t iconSize);
+// Takes the display's window `id` (0: the screen's root), another program's, as the host's
+// window of a new top-level window: the record gets its size and place (window->adopted is
+// set), nothing is asked of the window itself; false, said on standard error, without it.
+bool HostAdoptWindow(HWND window, unsigned long id);
 // Hides the host's window at once (DestroyWindow's first act), then frees it.
 void HostHideWindow(HWND window);
 void HostDestroyWindow(HWND window);

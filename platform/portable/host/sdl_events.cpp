@@ -158,7 +158,8 @@ void SettleWindowSizes() {
     const uint32_t now = SDL_GetTicks();
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {
-        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !SdlOf(window))
+        if (!LiveWindow(window) || !window->sizeCheckDue || window->destroyed || !SdlOf(window) ||
+            window->adopted)
             continue;
         if (now - window->sizeAskedAt < ANSWER_MS) continue;
         window->sizeCheckDue = false;
@@ -339,6 +340,7 @@ void PumpEvents(bool wait) {
     FollowServerKeyboardFocus();
     SettleFullScreenState();
     SettleWindowSizes();
+    FollowAdoptedWindows();
     FreeDestroyedWindows();
     ReportLostWindows();
 }

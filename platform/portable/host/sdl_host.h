@@ -56,6 +56,11 @@ void TakeSizeFromServer(HWND window, int32_t width, int32_t height);
 // the window has if the manager gave another (a tiling one does); called after every pump.
 void SettleWindowSizes();
 
+// Asks the server the size of each window of another program's the layer draws into
+// (x11_adopted.cpp), a few times a second: a changed one gets a new SDL window over it and
+// its record follows (WM_SIZE). Called after every pump of events.
+void FollowAdoptedWindows();
+
 // ---- Keys and activation (desktop_focus.cpp) ----
 // Sends the window manager the last activation GiveServerKeyboardFocus left for it, if any.
 void AskPendingActivation();

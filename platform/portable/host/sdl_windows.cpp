@@ -28,7 +28,10 @@ bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t* iconFile
     return true;
 }
 
-void HostHideWindow(HWND window) { SDL_HideWindow(SdlOf(window)); }
+// Another program's window is left as it is: shown, placed and styled by that program.
+void HostHideWindow(HWND window) {
+    if (!window->adopted) SDL_HideWindow(SdlOf(window));
+}
 
 void HostDestroyWindow(HWND window) {
     ReleaseHandOver(SdlOf(window));
@@ -36,17 +39,20 @@ void HostDestroyWindow(HWND window) {
 }
 
 void HostPlaceWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (window->adopted) return;
     SDL_SetWindowPosition(SdlOf(window), x, y);
     SDL_SetWindowSize(SdlOf(window), width, height);
 }
 
 void HostStyleWindow(HWND window, bool decorated, bool resizable, bool topmost) {
+    if (window->adopted) return;
     SDL_SetWindowBordered(SdlOf(window), decorated ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(SdlOf(window), resizable ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(SdlOf(window), topmost ? SDL_TRUE : SDL_FALSE);
 }
 
 void HostShowWindow(HWND window) {
+    if (window->adopted) return;
     // Without a window manager SDL gives a window it maps the keyboard focus; the window
     // that had it keeps it, as the user chose it.
     if (!Layer().headless && !Layer().pretendKeyboardFocus)
@@ -56,9 +62,15 @@ void HostShowWindow(HWND window) {
     if (holder && holder != window && LiveWindow(holder)) GiveServerKeyboardFocus(holder, true);
 }
 
-void HostMinimizeWindow(HWND window) { SDL_MinimizeWindow(SdlOf(window)); }
-void HostMaximizeWindow(HWND window) { SDL_MaximizeWindow(SdlOf(window)); }
-void HostRestoreWindow(HWND window) { SDL_RestoreWindow(SdlOf(window)); }
+void HostMinimizeWindow(HWND window) {
+    if (!window->adopted) SDL_MinimizeWindow(SdlOf(window));
+}
+void HostMaximizeWindow(HWND window) {
+    if (!window->adopted) SDL_MaximizeWindow(SdlOf(window));
+}
+void HostRestoreWindow(HWND window) {
+    if (!window->adopted) SDL_RestoreWindow(SdlOf(window));
+}
 
 void HostSetModalFor(HWND dialog, HWND owner) {
     SDL_SetWindowModalFor(SdlOf(dialog), SdlOf(owner));
@@ -116,7 +128,7 @@ void RaiseOnScreen(HWND window) {
     // SDL's raise also asks a window manager to activate the window, with the time of the
     // user's last input: late, and out of turn with the layer's own requests for the keys.
     // A window manager stacks the windows it activates; without one SDL restacks.
-    if (!SdlOf(window) || WindowManagerPresent(SdlOf(window))) return;
+    if (!SdlOf(window) || window->adopted || WindowManagerPresent(SdlOf(window))) return;
     SDL_RaiseWindow(SdlOf(window));
 }
 
@@ -127,7 +139,7 @@ void GiveServerKeyboardFocus(HWND window, bool evenIfHeld) {
         layer.pretendedKeyboardFocus = window;
         return;
     }
-    if (!layer.videoReady || layer.headless || !SdlOf(window)) return;
+    if (!layer.videoReady || layer.headless || !SdlOf(window) || window->adopted) return;
     if (!evenIfHeld && SDL_GetKeyboardFocus() == SdlOf(window)) return;
     // A window manager decides who has the keys: it is asked, once the program has done
     // what it is doing now. Without one the layer sets the server's focus itself.

@@ -38,6 +38,10 @@ struct PortableLayer {
     bool discardWindowPixels = false;  // blits onto windows succeed and write nothing (benchmarks)
     int32_t failingPixelAllocations = 0;  // so many next AllocatePixels calls fail (tests)
     int32_t failingWindowCreations = 0;   // so many next top-level windows cannot be made (tests)
+    // While AdoptForeignWindow runs: the display's window the next top-level window takes as
+    // its host window instead of a new one.
+    bool adopting = false;
+    unsigned long adoptedId = 0;
     // The window the layer last gave the server's keyboard focus, and when, until the host reports
     // it there: meanwhile the host's answer is out of date and the activation waits for it.
     HWND keyboardFocusAsked = nullptr;

@@ -137,8 +137,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         const IconResource* icon = window->icon && (window->icon->id & 0x10000) == 0
                                        ? ModuleIconResource(window->icon->module, window->icon->id)
                                        : nullptr;
-        if (!HostCreateWindow(window, origin.x, origin.y, icon ? icon->bytes : nullptr,
-                              icon ? icon->size : 0)) {
+        const bool made =
+            layer.adopting ? HostAdoptWindow(window, layer.adoptedId)
+                           : HostCreateWindow(window, origin.x, origin.y,
+                                              icon ? icon->bytes : nullptr, icon ? icon->size : 0);
+        if (!made) {
             delete window;
             return nullptr;
         }

@@ -55,6 +55,9 @@ struct HWND__ {
     bool drawn = false;       // pixels were written since the host's window was last updated
 
     portable::HostWindow* hostWindow = nullptr;  // top-level windows only (host.h)
+    // The host's window belongs to another program (foreign_window.h): the layer draws into
+    // it and follows its size, and never maps, moves, restyles or destroys it.
+    bool adopted = false;
     uint32_t hostWindowId = 0;
     bool fullScreenDisplay = false;  // the host's window shows a display mode over the desktop
     // Under a window manager: whether it has yet shown the full-screen state (or its end)

@@ -1,0 +1,100 @@
+#!/bin/bash
+# saver_window_e2e.sh -- cinderwick-saver drawing into a window another process made: at a
+# preview's size, at a window's and near a screen's, fire fills the window and nothing is
+# drawn outside it; the saver neither maps, moves nor resizes the window; a size change of the
+# window is followed; SIGTERM and SIGINT end it with exit code 0 and leave the window as it
+# was; the window destroyed under it ends it quietly with exit code 0.
+# Usage: saver_window_e2e.sh PATH-TO-cinderwick-saver PATH-TO-saver_window_probe
+set -euo pipefail
+
+saver=$1
+probe=$2
+. "$(dirname "$0")/../lib/e2e_lib.sh"
+e2e_native_begin
+require_tools Xvfb xdotool xwininfo
+export SDL_VIDEODRIVER=x11
+maker_pid=""
+saver_cleanup() {
+  [ -n "$maker_pid" ] && kill "$maker_pid" 2>/dev/null || true
+  e2e_cleanup
+}
+trap saver_cleanup EXIT
+[ -x "$probe" ] || fail "no probe at $probe"
+start_xvfb 1600x1200x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
+
+# Makes the other process's window (its id in $window), then starts the saver in it.
+make_window() {
+  : >"$work/window.id"
+  "$probe" make "$1" >"$work/window.id" &
+  maker_pid=$!
+  while [ ! -s "$work/window.id" ]; do
+    kill -0 "$maker_pid" 2>/dev/null || fail "the probe made no window $1"
+    sleep 0.1
+  done
+  window=$(cat "$work/window.id")
+}
+start_saver() {
+  "$saver" --window-id "$window" "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for_frames 2 0 || fail "the saver drew no frames into $window: $(tail -3 "$work/app.log")"
+}
+# The window's pixels: flames in at least one in 200 of them and none of the window's own
+# background left (the frame is scaled over all of it).
+filled() {
+  local seen
+  seen=$("$probe" look "$window") || return 1
+  set -- $seen
+  [ "$2" -gt $((($2 + $4 + $6) / 200)) ] && [ "$4" -eq 0 ]
+}
+# ... and nothing but the root's green within 16 pixels around the window.
+check_fire() {
+  wait_until 20 filled || fail "$1: no fire filling the window ($("$probe" look "$window"))"
+  local around
+  around=$("$probe" around "$window")
+  [ "$around" = "outside 0" ] || fail "$1: drawn outside the window: $around"
+  [ "$("$probe" size "$window")" = "$2 viewable" ] ||
+    fail "$1: the window is $("$probe" size "$window"), not $2 viewable as it was made"
+}
+no_window_of_the_saver() {
+  # Only the probe's window lies on the root: the saver made none of its own.
+  local children
+  children=$(xwininfo -root -children | grep -cE '^ +0x') || true
+  [ "$children" = 1 ] || fail "$1: $children windows on the root, the saver made some"
+}
+stop_maker() {
+  kill "$maker_pid" 2>/dev/null || true
+  wait "$maker_pid" 2>/dev/null || true
+  maker_pid=""
+}
+
+# Three sizes, each ended by a signal: the window stays as it was, exit code 0.
+sizes=("150x110+40+40:TERM" "800x600+100+80:INT" "1500x1100+50+50:TERM")
+for row in "${sizes[@]}"; do
+  geometry=${row%%:*} signal=${row##*:} size=${geometry%%+*}
+  make_window "$geometry"
+  start_saver
+  check_fire "$size" "$size"
+  no_window_of_the_saver "$size"
+  kill -"$signal" "$app_pid"
+  wait_for_exit "SIG$signal did not end the saver at $size"
+  [ "$app_status" -eq 0 ] || fail "SIG$signal ended the saver at $size with $app_status"
+  [ "$("$probe" size "$window")" = "$size viewable" ] || fail "the window is $("$probe" size "$window") after the saver"
+  stop_maker
+done
+
+# The size change followed: grown, the new part shows fire too, not the window's background.
+make_window 640x480+100+100
+start_saver --resolution 640x480 --scheme teal --particles 2000
+check_fire "640x480 in teal" "640x480"
+xdotool windowsize "$window" 1000 700
+wait_until 40 filled || fail "the saver did not follow the window to 1000x700 ($("$probe" look "$window"))"
+[ "$("$probe" size "$window")" = "1000x700 viewable" ] || fail "the window is $("$probe" size "$window") after the resize"
+
+# The window destroyed under it (its maker's connection closes): exit code 0, nothing said.
+stop_maker
+wait_for_exit "the saver still runs after its window was destroyed"
+[ "$app_status" -eq 0 ] || fail "the destroyed window ended the saver with $app_status"
+if grep -v '^Average burn in' "$work/app.log" | grep -q .; then
+  fail "the saver spoke as its window went: $(grep -v '^Average burn in' "$work/app.log" | head -3)"
+fi
+echo "PASS: the saver at 150x110, 800x600 and 1500x1100, the resize, the signals and the lost window"
