@@ -33,6 +33,9 @@ checks="qemu-user clang-14 libclang-rt-14-dev time desktop-file-utils man-db lib
 packaging="debhelper lintian appstream zip unzip"
 # debootstrap: make deb-check's clean Debian 12 chroot, where the package is installed.
 chroot="debootstrap"
+# xscreensaver: the screensaver under the real daemon; libxml2-utils: xmllint, the install
+# test reads the screensaver's settings XML.
+checks="$checks xscreensaver libxml2-utils"
 # The window managers of Debian's desktops, for the live program's tests under each
 # (tests/desktops/), with the session bus they and SDL talk over.
 desktops="openbox fluxbox icewm xfwm4 metacity mutter i3-wm kwin-x11 weston xwayland dbus"

@@ -1,5 +1,5 @@
 # saver.cmake -- the screensaver's tests: its settings on both systems; on Linux its command
-# line and the saver drawing into a window of another process (included by tests/CMakeLists.txt).
+# line, the saver drawing into a window of another process and under xscreensaver (included by tests/CMakeLists.txt).
 set(SAVER_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_settings_test.cpp)
 if(NOT WIN32)
   list(APPEND SAVER_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_options_test.cpp)
@@ -10,6 +10,11 @@ if(NOT WIN32)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_window_e2e.sh $<TARGET_FILE:cinderwick-saver>
             $<TARGET_FILE:saver_window_probe>)
   set_tests_properties(saver_window_e2e PROPERTIES TIMEOUT 120)
+  # Under the real xscreensaver daemon, as an unprivileged user.
+  add_test(NAME saver_xscreensaver_e2e
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_xscreensaver_e2e.sh $<TARGET_FILE:cinderwick-saver>
+            $<TARGET_FILE:saver_window_probe>)
+  set_tests_properties(saver_xscreensaver_e2e PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 else()
   cinder_test_binary(saver_tests SOURCES ${SAVER_TESTS} LINKS cinderwick_saver)
 endif()
