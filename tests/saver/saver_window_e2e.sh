@@ -61,6 +61,12 @@ no_window_of_the_saver() {
   children=$(xwininfo -root -children | grep -cE '^ +0x') || true
   [ "$children" = 1 ] || fail "$1: $children windows on the root, the saver made some"
 }
+# Nothing on standard error but the statistics lines: no X error, no complaint at the end.
+quiet_log() {
+  if grep -v '^Average burn in' "$work/app.log" | grep -q .; then
+    fail "$1: the saver said: $(grep -v '^Average burn in' "$work/app.log" | head -3)"
+  fi
+}
 stop_maker() {
   kill "$maker_pid" 2>/dev/null || true
   wait "$maker_pid" 2>/dev/null || true
@@ -79,6 +85,7 @@ for row in "${sizes[@]}"; do
   wait_for_exit "SIG$signal did not end the saver at $size"
   [ "$app_status" -eq 0 ] || fail "SIG$signal ended the saver at $size with $app_status"
   [ "$("$probe" size "$window")" = "$size viewable" ] || fail "the window is $("$probe" size "$window") after the saver"
+  quiet_log "SIG$signal at $size"
   stop_maker
 done
 
@@ -94,7 +101,5 @@ wait_until 40 filled || fail "the saver did not follow the window to 1000x700 ($
 stop_maker
 wait_for_exit "the saver still runs after its window was destroyed"
 [ "$app_status" -eq 0 ] || fail "the destroyed window ended the saver with $app_status"
-if grep -v '^Average burn in' "$work/app.log" | grep -q .; then
-  fail "the saver spoke as its window went: $(grep -v '^Average burn in' "$work/app.log" | head -3)"
-fi
+quiet_log "the destroyed window"
 echo "PASS: the saver at 150x110, 800x600 and 1500x1100, the resize, the signals and the lost window"

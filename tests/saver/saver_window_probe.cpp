@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
     XSetErrorHandler(ErrorsIgnored);
     if (std::strcmp(argv[1], "make") == 0) return Make(display, argv[2]);
     const Window window = std::strtoul(argv[2], nullptr, 0);
-    if (std::strcmp(argv[1], "look") == 0) return Look(display, window);
-    if (std::strcmp(argv[1], "around") == 0) return Around(display, window);
-    if (std::strcmp(argv[1], "size") == 0) return Size(display, window);
-    return 2;
+    int result = 2;
+    if (std::strcmp(argv[1], "look") == 0) result = Look(display, window);
+    if (std::strcmp(argv[1], "around") == 0) result = Around(display, window);
+    if (std::strcmp(argv[1], "size") == 0) result = Size(display, window);
+    XCloseDisplay(display);
+    return result;
 }
