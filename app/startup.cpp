@@ -2,14 +2,10 @@
 #include "app/app.h"
 #include "app/resource.h"
 #include "display/display_surface.h"
-#include "sim/state/clock.h"
-#include "sim/stages/events.h"
 #include "sim/frame/frame_step.h"
-#include "sim/state/random.h"
 #include "sim/stages/round_pool.h"
 #include "sim/state/state.h"
 #include "sim/state/window_handles.h"
-#include "support/palette.h"
 
 #include <new>
 #include <string>
@@ -46,12 +42,7 @@ int32_t StartUp(HINSTANCE instance) {
                                        ControlDialogProc, 0);
     // The palette needs the display mode set first: only then is there a DIB section or a
     // full-screen palette to take the colours.
-    BuildPalette(colorScheme);
-    BuildEdgeShades();
-    sim::srand(startupSeed());
-    ScatterParticles();
-    const int32_t now = static_cast<int32_t>(calendarClock());
-    currentTime = lastTime = startTime = now;
+    PrepareFirstFrame();
     return 1;
 }
 

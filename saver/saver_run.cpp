@@ -7,13 +7,9 @@
 
 #include "display/display_surface.h"
 #include "sim/frame/frame_step.h"
-#include "sim/stages/events.h"
 #include "sim/stages/round_pool.h"
-#include "sim/state/clock.h"
-#include "sim/state/random.h"
 #include "sim/state/state.h"
 #include "sim/state/window_handles.h"
-#include "support/palette.h"
 
 volatile std::sig_atomic_t saverStopRequested = 0;
 
@@ -49,12 +45,7 @@ int32_t StartUp(HWND window, const SaverSettings& settings) {
     mainWindow = window;
     if (!screen.AttachWindow(window, simWidth, simHeight))
         return Stopped("no back buffer could be made for the window");
-    BuildPalette(colorScheme);
-    BuildEdgeShades();
-    sim::srand(startupSeed());
-    ScatterParticles();
-    const int32_t now = static_cast<int32_t>(calendarClock());
-    currentTime = lastTime = startTime = now;
+    PrepareFirstFrame();
     appActive = 1;
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "sim/state/random.h"
 #include "sim/state/state.h"
 #include "sim/state/window_handles.h"
+#include "support/palette.h"
 #include "support/stopwatch.h"
 
 namespace {
@@ -35,6 +36,15 @@ int32_t Wrapped(int64_t value) {
 
 void AddTicks(int32_t& total, int64_t elapsed) {
     total = Wrapped(static_cast<int64_t>(total) + Wrapped(elapsed));
+}
+
+void PrepareFirstFrame() {
+    BuildPalette(colorScheme);
+    BuildEdgeShades();
+    sim::srand(startupSeed());
+    ScatterParticles();
+    const int32_t now = static_cast<int32_t>(calendarClock());
+    currentTime = lastTime = startTime = now;
 }
 
 void ApplyModeChange() {

@@ -10,6 +10,11 @@
 // drawn but still consumes the requests and is presented.
 void FrameStep();
 
+// What start-up does once the display's mode is set, for the first frame: the scheme's
+// palette into the display, the edge shades, the seed, the particles' first places and the
+// three clock globals.
+void PrepareFirstFrame();
+
 // The stages of FrameStep, in the order it runs them. They are declared here so that tools
 // and tests can run one stage alone; the program itself only calls FrameStep.
 
