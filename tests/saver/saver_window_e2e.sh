@@ -3,7 +3,8 @@
 # preview's size, at a window's and near a screen's, fire fills the window and nothing is
 # drawn outside it; the saver neither maps, moves nor resizes the window; a size change of the
 # window is followed; SIGTERM and SIGINT end it with exit code 0 and leave the window as it
-# was; the window destroyed under it ends it quietly with exit code 0.
+# was; what another window over it bares is drawn again; the window destroyed under it ends
+# it quietly with exit code 0.
 # Usage: saver_window_e2e.sh PATH-TO-cinderwick-saver PATH-TO-saver_window_probe
 set -euo pipefail
 
@@ -91,11 +92,21 @@ done
 
 # The size change followed: grown, the new part shows fire too, not the window's background.
 make_window 640x480+100+100
-start_saver --resolution 640x480 --scheme teal --particles 2000
+start_saver --resolution 640x480 --scheme teal --particles 0 --no-random-events
 check_fire "640x480 in teal" "640x480"
 xdotool windowsize "$window" 1000 700
 wait_until 40 filled || fail "the saver did not follow the window to 1000x700 ($("$probe" look "$window"))"
 [ "$("$probe" size "$window")" = "1000x700 viewable" ] || fail "the window is $("$probe" size "$window") after the resize"
+
+# Another window over it, then gone: the server fills the part it bared with the window's
+# background, and the saver mends it though its own rows have not changed there.
+saver_window=$window saver_maker=$maker_pid
+make_window 300x200+200+150
+cover_pid=$maker_pid
+window=$saver_window maker_pid=$saver_maker
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
+wait_until 30 filled || fail "the saver did not mend what a window over it left ($("$probe" look "$window"))"
 
 # The window destroyed under it (its maker's connection closes): exit code 0, nothing said.
 stop_maker

@@ -199,6 +199,16 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     SDL_Surface* surface = WindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
     if (Layer().discardWindowPixels) return true;
+    // A window of another program's covered whole (a screensaver's): like a full screen, it
+    // gets only the rows that changed. SDL hears of no expose of such a window, so every
+    // 64th present sends everything, mending what another window left on it.
+    if (window->adopted && x == 0 && y == 0 && width == window->clientWidth &&
+        height == window->clientHeight && sourceX == 0 && sourceY == 0) {
+        static uint32_t presents = 0;
+        if (++presents % 64 == 0) ForgetFullScreenPicture(window);
+        return PresentFullScreen(window, PicturePlace{0, 0, width, height}, picture, sourceWidth,
+                                 sourceHeight);
+    }
     ForgetFullScreenPicture(window);
     PresentRows(window, surface, x, y, width, height, picture, sourceX, sourceY, sourceWidth,
                 sourceHeight, {x, y, x + width, y + height});

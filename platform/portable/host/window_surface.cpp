@@ -48,7 +48,9 @@ uint32_t Map(const SDL_Surface* surface, uint32_t rgb) {
 
 SDL_Surface* WindowSurface(HWND window) {
     if (!LiveWindow(window) || !SdlOf(window)) return nullptr;
-    if (window->fullScreenDisplay)
+    // A full-screen window, and a window of another program's that a screensaver fills,
+    // hand their frames to the server without waiting for it.
+    if (window->fullScreenDisplay || window->adopted)
         if (SDL_Surface* shared = HandOverSurface(SdlOf(window))) return shared;
     return SDL_GetWindowSurface(SdlOf(window));
 }

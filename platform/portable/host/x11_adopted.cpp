@@ -8,6 +8,7 @@
 
 #include "platform/portable/host/sdl_host.h"
 #include "platform/portable/host/x11_desktop.h"
+#include "platform/portable/host/x11_hand_over.h"
 
 namespace portable {
 
@@ -86,6 +87,7 @@ void FollowAdoptedWindows() {
         if (!SDL_GetWindowWMInfo(SdlOf(window), &info)) continue;
         SDL_Window* sdl = WindowOver(info.info.x11.window, &width, &height);
         if (!sdl) continue;
+        ReleaseHandOver(SdlOf(window));
         SDL_DestroyWindow(SdlOf(window));
         TakeHostWindow(window, sdl);
         TakeSizeFromServer(window, width, height);

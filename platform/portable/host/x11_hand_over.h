@@ -15,7 +15,8 @@ namespace portable {
 
 // The surface over the window's shared image, made (or made again at the window's new
 // size) on first use, once the server has taken the last hand-over; null where there is
-// none to be had. Only for a window that shows a full-screen mode.
+// none to be had. Only for a window that shows a full-screen mode, or another program's
+// window that a screensaver fills.
 SDL_Surface* HandOverSurface(SDL_Window* window);
 
 // Sends the rectangles of the window's shared image (null: all of it) to the server without
