@@ -152,8 +152,10 @@ bench: release web
 	@build/release/bench/cinderwick_bench --benchmark_out=build/bench/results.json \
 	  --benchmark_out_format=json --ratios_out=build/bench/ratios.json $(BENCH_FLAGS)
 	@build/release/bench/ratio_chart build/bench/ratios.json build/bench/ratios.svg
-	@# The live program on Xvfb: its cost left running, and full screen's pace (live_cost.txt).
-	@bench/live_cost.sh build/release/app/cinderwick build/release/bench/frame_copy_time build/bench/live_cost.txt
+	@# The live program on Xvfb: its cost left running, and full screen's pace (live_cost.txt);
+	@# the screensaver's beside it, in a window of the tests' probe and on the root window.
+	@bench/live_cost.sh build/release/app/cinderwick build/release/bench/frame_copy_time build/bench/live_cost.txt \
+	  build/release/saver/cinderwick-saver build/release/tests/saver_window_probe
 	@# The browser build's frame in node against the native one, with and without ASYNCIFY,
 	@# and their sizes (bench/node_frame.sh, node_frame.txt).
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS) --target cinderwick-render-asyncify >/dev/null

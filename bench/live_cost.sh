@@ -8,11 +8,16 @@
 # full-screen present is divided by one memcpy of a desktop-size 32-bit frame
 # (frame_copy_time). Targets: at most 0.15 of a core and 50 MB windowed; a full-screen
 # present at most 3 such copies and a full-screen frame rate at least 0.95 of the windowed.
-# Usage: live_cost.sh PATH-TO-cinderwick PATH-TO-frame_copy_time [OUT-FILE]
+# With the screensaver and the tests' window probe given, the screensaver the same way beside
+# the program on each desktop: at 640 x 480 in a 640 x 480 window another process made, and at
+# 640 x 480 on the whole root window, against the program windowed and full screen (target:
+# no more of a core and no larger than the program there).
+# Usage: live_cost.sh PATH-TO-cinderwick PATH-TO-frame_copy_time [OUT-FILE [PATH-TO-cinderwick-saver
+#        PATH-TO-saver_window_probe]]
 #   LIVE_DESKTOPS: the desktop sizes, "1280x1024 3840x2160" by default.
 set -euo pipefail
 
-program=$1 copy_time=$2 out=${3:-/dev/null}
+program=$1 copy_time=$2 out=${3:-/dev/null} saver=${4:-} window_probe=${5:-}
 seconds=${LIVE_SECONDS:-20}
 desktops=${LIVE_DESKTOPS:-1280x1024 3840x2160}
 here=$(dirname "$0")
@@ -23,6 +28,40 @@ require_tools Xvfb xdpyinfo xdotool xwininfo awk
 [ -x "$program" ] && [ -x "$copy_time" ] || fail "usage: live_cost.sh cinderwick frame_copy_time [out]"
 ticks_per_second=$(getconf CLK_TCK)
 ratios=""
+maker_pid=""
+
+# One row of the table for the process app_pid, after it has drawn a while.
+measure_row() {
+    sleep 4
+    read -r cores fps blit rss threads <<<"$(measure)"
+    printf '%-10s %-12s %6.3f %6.1f %9.3f %8.1f %7d\n' "$desktop" "$1" "$cores" "$fps" "$blit" \
+        "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$threads"
+}
+# The screensaver measured as the program was: in a 640 x 480 window of the probe's and on the
+# root window, each at 640 x 480 with its default 300 particles. Sets saver_window_* and
+# saver_root_* (cores and resident KiB).
+measure_saver() {
+    local target
+    for target in window root; do
+        if [ "$target" = window ]; then
+            : >"$work/window.id"
+            "$window_probe" make 640x480+0+0 >"$work/window.id" &
+            maker_pid=$!
+            while [ ! -s "$work/window.id" ]; do sleep 0.1; done
+            SDL_VIDEODRIVER=x11 "$saver" --window-id "$(cat "$work/window.id")" >"$work/app.log" 2>&1 &
+        else
+            SDL_VIDEODRIVER=x11 "$saver" --root --resolution 640x480 >"$work/app.log" 2>&1 &
+        fi
+        app_pid=$!
+        for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done
+        measure_row "saver-$target"
+        eval "saver_${target}_cores=\$cores saver_${target}_rss=\$rss"
+        kill "$app_pid"
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=""
+        [ -z "$maker_pid" ] || { kill "$maker_pid"; wait "$maker_pid" 2>/dev/null || true; maker_pid=""; }
+    done
+}
 
 size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
@@ -47,7 +86,7 @@ measure() {
 }
 
 {
-printf '%-10s %-10s %6s %6s %9s %8s %7s\n' desktop display cores fps blit-ms rss-MB threads
+printf '%-10s %-12s %6s %6s %9s %8s %7s\n' desktop display cores fps blit-ms rss-MB threads
 for desktop in $desktops; do
     start_xvfb "${desktop}x24" "$work/xvfb.log" || fail "no Xvfb $desktop"
     SDL_VIDEODRIVER=x11 "$program" >"$work/app.log" 2>&1 &
@@ -64,11 +103,8 @@ for desktop in $desktops; do
     xdotool key --window "$dialog" End BackSpace BackSpace BackSpace BackSpace BackSpace
     xdotool type --window "$dialog" 300
     [ "$(size "$main")" = 640x480 ] || fail "the fire window is $(size "$main"), not 640x480"
-    sleep 4
-    read -r cores fps blit rss threads <<<"$(measure)"
-    printf '%-10s %-10s %6.3f %6.1f %9.3f %8.1f %7d\n' "$desktop" windowed "$cores" "$fps" "$blit" \
-        "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$threads"
-    windowed_fps=$fps
+    measure_row windowed
+    windowed_fps=$fps windowed_cores=$cores windowed_rss=$rss
     [ "$desktop" = "${desktops%% *}" ] && { first_cores=$cores first_rss=$rss; }
     for _ in 1 2 3 4 5; do
         xdotool windowfocus --sync "$main" 2>/dev/null || true
@@ -77,10 +113,8 @@ for desktop in $desktops; do
         [ "$(size "$main")" = "$desktop" ] && break
     done
     [ "$(size "$main")" = "$desktop" ] || fail "F12 did not go full screen on $desktop"
-    sleep 2
-    read -r cores fps blit rss threads <<<"$(measure)"
-    printf '%-10s %-10s %6.3f %6.1f %9.3f %8.1f %7d\n' "$desktop" full-screen "$cores" "$fps" "$blit" \
-        "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$threads"
+    measure_row full-screen
+    full_cores=$cores full_rss=$rss
     copy=$("$copy_time" "${desktop%x*}" "${desktop#*x}")
     ratios="$ratios$(printf '%-10s present/memcpy %.2f (memcpy %.3f ms, target <= 3)   full-screen fps/windowed %.3f (target >= 0.95)' \
         "$desktop" "$(awk -v a="$blit" -v b="$copy" 'BEGIN {print a / b}')" "$copy" \
@@ -88,6 +122,14 @@ for desktop in $desktops; do
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
+    if [ -n "$saver" ]; then
+        measure_saver
+        ratios="$ratios$(printf '%-10s saver/program: in a window %.2f of the cores, %.2f of the size; on the root %.2f, %.2f (targets <= 1)' \
+            "$desktop" "$(awk -v a="$saver_window_cores" -v b="$windowed_cores" 'BEGIN {print a / b}')" \
+            "$(awk -v a="$saver_window_rss" -v b="$windowed_rss" 'BEGIN {print a / b}')" \
+            "$(awk -v a="$saver_root_cores" -v b="$full_cores" 'BEGIN {print a / b}')" \
+            "$(awk -v a="$saver_root_rss" -v b="$full_rss" 'BEGIN {print a / b}')")"$'\n'
+    fi
     stop_xvfb
 done
 printf 'windowed at 640 x 480, 300 particles: %.3f of a core (target <= 0.15), %.1f MB resident (target <= 50)\n' \
