@@ -6,7 +6,10 @@
 //                                    area, painted; then destroys the window and waits for the
 //                                    saver to end. Exit code 0 when it ended with 0.
 //   preview_parent SCR missing       starts "SCR /p N" with N no window: the settings dialog
-//                                    must come, and Cancel ends the saver with 0.
+//                                    must come, owned by no window, and Cancel ends the saver
+//                                    with 0.
+//   preview_parent SCR owner         the same for "SCR /c:HWND" of a window of its own: the
+//                                    dialog must be owned by that window.
 // Every step is said on standard output; a failure on standard error, with exit code 1.
 #include <windows.h>
 
@@ -59,7 +62,7 @@ long Ended(const PROCESS_INFORMATION& process) {
     return static_cast<long>(code);
 }
 
-int Preview(const std::string& saver, bool colon) {
+HWND MakeParent() {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -71,8 +74,13 @@ int Preview(const std::string& saver, bool colon) {
     HWND parent = CreateWindowA("Preview Parent", "Preview Parent", WS_OVERLAPPEDWINDOW, 50, 50,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                 nullptr, windowClass.hInstance, nullptr);
+    if (parent) ShowWindow(parent, SW_SHOWNORMAL);
+    return parent;
+}
+
+int Preview(const std::string& saver, bool colon) {
+    HWND parent = MakeParent();
     if (!parent) return Fail("no parent window");
-    ShowWindow(parent, SW_SHOWNORMAL);
     const std::string handle = std::to_string(reinterpret_cast<uintptr_t>(parent));
     PROCESS_INFORMATION process{};
     if (!Start("\"" + saver + "\" /p" + (colon ? ":" : " ") + handle, &process))
@@ -103,17 +111,21 @@ int Preview(const std::string& saver, bool colon) {
     return code == 0 ? 0 : Fail("the saver did not end with 0 when its parent went");
 }
 
-int Missing(const std::string& saver) {
+// The settings dialog for the argument, owned by `owner` (null: by no window); Cancel ends it.
+int Settings(const std::string& saver, const std::string& argument, HWND owner) {
     PROCESS_INFORMATION process{};
-    // A handle that names no window: the saver's own process id is none.
-    if (!Start("\"" + saver + "\" /p 4", &process)) return Fail("the saver could not be started");
+    if (!Start("\"" + saver + "\" " + argument, &process))
+        return Fail("the saver could not be started");
     HWND dialog = nullptr;
     if (!PumpUntil([&] {
             dialog = FindWindowA(nullptr, "Cinderwick Screen Saver Settings");
             return dialog != nullptr;
         }))
-        return Fail("no settings dialog for /p with no window");
-    std::printf("settings dialog for /p with no window\n");
+        return Fail("no settings dialog");
+    HWND ownedBy = GetWindow(dialog, GW_OWNER);
+    std::printf("settings dialog for %s, %s\n", argument.c_str(),
+                ownedBy == owner ? "owned as asked" : "owned by another window");
+    if (ownedBy != owner) return Fail("the settings dialog has the wrong owner");
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     const long code = Ended(process);
     std::printf("Cancel: the saver ended with %ld\n", code);
@@ -123,9 +135,16 @@ int Missing(const std::string& saver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: preview_parent SCR space|colon|missing");
+    if (argc != 3) return Fail("usage: preview_parent SCR space|colon|missing|owner");
     const std::string form = argv[2];
     if (form == "space" || form == "colon") return Preview(argv[1], form == "colon");
-    if (form == "missing") return Missing(argv[1]);
-    return Fail("the form is space, colon or missing");
+    // A handle that names no window (the saver's own process id is none).
+    if (form == "missing") return Settings(argv[1], "/p 4", nullptr);
+    if (form == "owner") {
+        HWND parent = MakeParent();
+        if (!parent) return Fail("no parent window");
+        return Settings(argv[1], "/c:" + std::to_string(reinterpret_cast<uintptr_t>(parent)),
+                        parent);
+    }
+    return Fail("the form is space, colon, missing or owner");
 }
