@@ -4,7 +4,7 @@
 # drawn outside it; the saver neither maps, moves nor resizes the window; a size change of the
 # window is followed; SIGTERM and SIGINT end it with exit code 0 and leave the window as it
 # was; what another window over it bares is drawn again; the window destroyed under it ends
-# it quietly with exit code 0.
+# it quietly with exit code 0; starts that cannot draw say why and end with 1 or 2.
 # Usage: saver_window_e2e.sh PATH-TO-cinderwick-saver PATH-TO-saver_window_probe
 set -euo pipefail
 
@@ -73,6 +73,22 @@ stop_maker() {
   wait "$maker_pid" 2>/dev/null || true
   maker_pid=""
 }
+
+# Starts that cannot draw: exit code and the one line that says why (no window is made).
+bad_starts=(
+  "1|no window 0x7fffff on the display|--window-id 0x7fffff"
+  "1|cannot open display: DISPLAY is not set|--root|-u SDL_VIDEODRIVER -u DISPLAY"
+  "2|unknown option \"--fps\"|--root --fps"
+  "2|no window to draw into|--scheme teal"
+)
+for row in "${bad_starts[@]}"; do
+  IFS='|' read -r code said args environment <<<"$row"
+  status=0
+  env $environment "$saver" $args >"$work/app.log" 2>&1 || status=$?
+  [ "$status" -eq "$code" ] || fail "'$args' ($environment) ended with $status, not $code"
+  grep -qF -- "$said" "$work/app.log" || fail "'$args' did not say '$said': $(head -3 "$work/app.log")"
+done
+[ "$(xwininfo -root -children | grep -cE '^ +0x')" = 0 ] || fail "a start that cannot draw left a window"
 
 # Three sizes, each ended by a signal: the window stays as it was, exit code 0.
 sizes=("150x110+40+40:TERM" "800x600+100+80:INT" "1500x1100+50+50:TERM")

@@ -28,12 +28,14 @@ unsigned long RootWindowId() {
     return root;
 }
 
-// An SDL window over the X window, its size from the server; null when there is none.
+// An SDL window over the X window, its size from the server; null when there is none. SDL
+// takes an id that names no window as well, with a size it never had: the server is asked.
 SDL_Window* WindowOver(unsigned long xwindow, int* width, int* height) {
     SDL_Window* sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t{xwindow}));
     if (!sdl) return nullptr;
-    if (!ClientSizeNow(sdl, width, height)) SDL_GetWindowSize(sdl, width, height);
-    return sdl;
+    if (ClientSizeNow(sdl, width, height) && *width > 0 && *height > 0) return sdl;
+    SDL_DestroyWindow(sdl);
+    return nullptr;
 }
 
 void TakeHostWindow(HWND window, SDL_Window* sdl) {
