@@ -11,6 +11,10 @@ if(NOT WIN32)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_window_e2e.sh $<TARGET_FILE:cinderwick-saver>
             $<TARGET_FILE:saver_window_probe>)
   set_tests_properties(saver_window_e2e PROPERTIES TIMEOUT 120)
+  # --version names the project's version.
+  add_test(NAME saver_version COMMAND cinderwick-saver --version)
+  string(REPLACE "." "\\." saver_version_pattern "${CINDER_SAVER_VERSION}")
+  set_tests_properties(saver_version PROPERTIES PASS_REGULAR_EXPRESSION "^cinderwick-saver ${saver_version_pattern}\n$")
   # Under the real xscreensaver daemon, as an unprivileged user.
   add_test(NAME saver_xscreensaver_e2e
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/saver/saver_xscreensaver_e2e.sh $<TARGET_FILE:cinderwick-saver>
