@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "display/dib_surface.h"
+#include "platform/portable/api/foreign_window.h"
 #include "platform/portable/main/program_module.h"
 #include "sim/frame/frame_step.h"
 #include "sim/state/window_handles.h"
@@ -116,6 +117,30 @@ TEST(NullHost, PresentsAnEightBitSectionThroughItsPalette) {
     }
     dib.Destroy();
     DestroyWindow(window);
+}
+
+// A host with no display has no window of another program's to draw into: the adoption is
+// refused without a window made, and the next window is made as any other.
+TEST(NullHost, RefusesAWindowOfAnotherProgramAndMakesTheNextOneAsUsual) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Adopted";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    const null_host::Calls& seen = null_host::Seen();
+    const int32_t made = seen.windowsMade;
+    const size_t live = null_host::LiveWindows().size();
+    EXPECT_EQ(portable::AdoptForeignWindow(0x200001, "Adopted", portable::ProgramModule()),
+              nullptr);
+    EXPECT_EQ(portable::AdoptForeignWindow(portable::ROOT_WINDOW, "Adopted", nullptr), nullptr);
+    EXPECT_EQ(seen.windowsMade, made);
+    EXPECT_EQ(null_host::LiveWindows().size(), live);
+    HWND ordinary = CreateWindowExA(0, "Adopted", "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(seen.windowsMade, made + 1);
+    EXPECT_EQ(null_host::LiveWindows().back()->width, 40);
+    DestroyWindow(ordinary);
 }
 
 }  // namespace
