@@ -1,5 +1,6 @@
 #!/bin/bash
-# saver_window_e2e.sh -- cinderwick-saver drawing into a window another process made: at a
+# saver_window_e2e.sh -- cinderwick-saver on the root window (--root), and drawing into a
+# window another process made, named by --window-id or by XSCREENSAVER_WINDOW: at a
 # preview's size, at a window's and near a screen's, fire fills the window and nothing is
 # drawn outside it; the saver neither maps, moves nor resizes the window; a size change of the
 # window is followed; SIGTERM and SIGINT end it with exit code 0 and leave the window as it
@@ -90,6 +91,17 @@ for row in "${bad_starts[@]}"; do
 done
 [ "$(xwininfo -root -children | grep -cE '^ +0x')" = 0 ] || fail "a start that cannot draw left a window"
 
+# --root with no daemon's window named: the screen's root window, the whole screen lit.
+window=$(xwininfo -root | awk '/Window id:/ {print $4}')
+env -u XSCREENSAVER_WINDOW "$saver" --root --resolution 320x240 >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_frames 2 0 || fail "the saver drew no frames on the root window: $(tail -3 "$work/app.log")"
+wait_until 20 filled || fail "no fire on the root window ($("$probe" look "$window"))"
+kill -TERM "$app_pid"
+wait_for_exit "SIGTERM did not end the saver on the root window"
+[ "$app_status" -eq 0 ] || fail "SIGTERM ended the saver on the root window with $app_status"
+quiet_log "the root window"
+
 # Three sizes, each ended by a signal: the window stays as it was, exit code 0.
 sizes=("150x110+40+40:TERM" "800x600+100+80:INT" "1500x1100+50+50:TERM")
 for row in "${sizes[@]}"; do
@@ -107,8 +119,12 @@ for row in "${sizes[@]}"; do
 done
 
 # The size change followed: grown, the new part shows fire too, not the window's background.
+# (This one finds its window as a daemon names it, with --root and XSCREENSAVER_WINDOW.)
 make_window 640x480+100+100
-start_saver --resolution 640x480 --scheme teal --particles 0 --no-random-events
+XSCREENSAVER_WINDOW=$window "$saver" --root --resolution 640x480 --scheme teal --particles 0 \
+  --no-random-events >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_frames 2 0 || fail "the saver drew no frames into XSCREENSAVER_WINDOW: $(tail -3 "$work/app.log")"
 check_fire "640x480 in teal" "640x480"
 xdotool windowsize "$window" 1000 700
 wait_until 40 filled || fail "the saver did not follow the window to 1000x700 ($("$probe" look "$window"))"
@@ -129,4 +145,4 @@ stop_maker
 wait_for_exit "the saver still runs after its window was destroyed"
 [ "$app_status" -eq 0 ] || fail "the destroyed window ended the saver with $app_status"
 quiet_log "the destroyed window"
-echo "PASS: the saver at 150x110, 800x600 and 1500x1100, the resize, the signals and the lost window"
+echo "PASS: the root window, XSCREENSAVER_WINDOW, 150x110, 800x600 and 1500x1100, the signals, a window over it, the resize and the lost window"
