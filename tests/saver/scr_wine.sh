@@ -2,7 +2,8 @@
 # scr_wine.sh -- cinderwick.scr under Wine on a 24-bit screen: /s covers the screen with fire
 # and ends on a key; /s again stays through a move of the pointer of 3 pixels and ends on one
 # of 40; /c is the settings dialog, whose OK keeps the scheme chosen in the registry, and the
-# next /s burns in it; a bad argument gives the settings too.
+# next /s burns in it; a bad argument gives the settings too; /s ends when another program's
+# window takes the activation.
 # Usage: scr_wine.sh cinderwick.scr x_screen source-prefix work-folder
 set -eu
 . "$(dirname "$0")/../lib/e2e_lib.sh"
@@ -76,4 +77,10 @@ e2e_click "$dialog" 5 5
 sleep 0.5
 e2e_keys Escape
 e2e_expect_exit 0 20 "Escape in the settings"
+
+# /s loses the activation to another program's window (Wine's notepad): it ends with 0.
+xdotool mousemove 500 400
+full_screen_shown
+wine notepad </dev/null >/dev/null 2>&1 &
+e2e_expect_exit 0 30 "notepad took the activation"
 e2e_log "PASS"
