@@ -48,9 +48,9 @@ measure_saver() {
             "$window_probe" make 640x480+0+0 >"$work/window.id" &
             maker_pid=$!
             while [ ! -s "$work/window.id" ]; do sleep 0.1; done
-            SDL_VIDEODRIVER=x11 "$saver" --window-id "$(cat "$work/window.id")" >"$work/app.log" 2>&1 &
+            SDL_VIDEODRIVER=x11 "$saver" --stats --window-id "$(cat "$work/window.id")" >"$work/app.log" 2>&1 &
         else
-            SDL_VIDEODRIVER=x11 "$saver" --root --resolution 640x480 >"$work/app.log" 2>&1 &
+            SDL_VIDEODRIVER=x11 "$saver" --stats --root --resolution 640x480 >"$work/app.log" 2>&1 &
         fi
         app_pid=$!
         for _ in $(seq 100); do grep -q '^Average burn in' "$work/app.log" && break; sleep 0.1; done

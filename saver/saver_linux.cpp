@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/portable/api/debug_output.h"
 #include "platform/portable/api/entry.h"
 #include "platform/portable/api/foreign_window.h"
 #include "platform/portable/main/program_module.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     CatchStopSignals();
+    // Left running for hours, its standard error kept by the daemon: no line every ten frames.
+    if (!options.stats) portable::DropFrameStatistics();
     HINSTANCE module = portable::ProgramModule();
     portable::UseProcessModule(module);
     portable::AnswerLostWindow(WindowWentAway);

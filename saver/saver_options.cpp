@@ -90,6 +90,10 @@ bool ParseSaverOptions(int argc, const char* const* argv, SaverOptions* options,
             o.root = true;
             continue;
         }
+        if (option == "stats") {
+            o.stats = true;
+            continue;
+        }
         bool matched = false;
         for (const SaverSwitch& row : saverSwitches) {
             if (option == row.name || option == std::string("no-") + row.name) {
@@ -151,6 +155,8 @@ const char* SaverUsage() {
            "  --[no-]perlin        the fire kindled from smooth noise (default off)\n"
            "  --[no-]random-events now and then a freeze, kick, explosion, comet or emitter\n"
            "                       (default on)\n"
+           "  --stats              every ten frames a line of the stages' times on standard\n"
+           "                       error, as the program writes (default: none)\n"
            "  --help, --version\n"
            "Each option may also be written with one dash (-root).\n";
 }

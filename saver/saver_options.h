@@ -9,6 +9,7 @@ struct SaverOptions {
     SaverSettings settings;
     bool root = false;           // --root: XSCREENSAVER_WINDOW, else the screen's root window
     unsigned long windowId = 0;  // --window-id ID, when not 0
+    bool stats = false;          // --stats: the frame statistics on standard error
     bool help = false;
     bool version = false;
 };

@@ -110,7 +110,7 @@ help_options=$(grep -oE -- '--(\[no-\])?[a-z][a-z-]*' "$work/saver-help.txt" | s
 for option in $help_options; do
   grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" "$work/saver-page.txt" ||
     fail "cinderwick-saver(6) does not describe $option"
-  case $option in --root|--window-id|--help|--version) continue ;; esac
+  case $option in --root|--window-id|--stats|--help|--version) continue ;; esac
   grep -qE -- "(^|[^a-z])(--no-)?${option#--}([^a-z-]|\$)" "$xml" ||
     fail "the screensaver's XML has no setting for $option"
 done

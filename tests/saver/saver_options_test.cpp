@@ -94,6 +94,18 @@ TEST(SaverOptions, RefusesWhatItDoesNotTakeWithTheReason) {
     }
 }
 
+TEST(SaverOptions, TheStatisticsComeOnlyWhenAsked) {
+    for (const bool asked : {false, true}) {
+        SaverOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(asked ? std::vector<const char*>{"--root", "-stats"}
+                                : std::vector<const char*>{"--root"},
+                          &options, &error))
+            << error;
+        EXPECT_EQ(options.stats, asked);
+    }
+}
+
 TEST(SaverOptions, HelpAndVersionNeedNoWindow) {
     for (const char* option : {"--help", "-h", "--version"}) {
         SaverOptions options;

@@ -36,7 +36,7 @@ make_window() {
   window=$(cat "$work/window.id")
 }
 start_saver() {
-  "$saver" --window-id "$window" "$@" >"$work/app.log" 2>&1 &
+  "$saver" --stats --window-id "$window" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   wait_for_frames 2 0 || fail "the saver drew no frames into $window: $(tail -3 "$work/app.log")"
 }
@@ -93,7 +93,7 @@ done
 
 # --root with no daemon's window named: the screen's root window, the whole screen lit.
 window=$(xwininfo -root | awk '/Window id:/ {print $4}')
-env -u XSCREENSAVER_WINDOW "$saver" --root --resolution 320x240 >"$work/app.log" 2>&1 &
+env -u XSCREENSAVER_WINDOW "$saver" --root --stats --resolution 320x240 >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_frames 2 0 || fail "the saver drew no frames on the root window: $(tail -3 "$work/app.log")"
 wait_until 20 filled || fail "no fire on the root window ($("$probe" look "$window"))"
@@ -102,12 +102,30 @@ wait_for_exit "SIGTERM did not end the saver on the root window"
 [ "$app_status" -eq 0 ] || fail "SIGTERM ended the saver on the root window with $app_status"
 quiet_log "the root window"
 
-# Three sizes, each ended by a signal: the window stays as it was, exit code 0.
-sizes=("150x110+40+40:TERM" "800x600+100+80:INT" "1500x1100+50+50:TERM")
+# Three sizes, each ended by a signal: the window stays as it was, exit code 0. Without
+# --stats (the last) the saver writes nothing at all: the fire is waited for by its pixels.
+sizes=("150x110+40+40:TERM:--stats" "800x600+100+80:INT:--stats" "1500x1100+50+50:TERM:")
 for row in "${sizes[@]}"; do
-  geometry=${row%%:*} signal=${row##*:} size=${geometry%%+*}
+  IFS=: read -r geometry signal stats <<<"$row"
+  size=${geometry%%+*}
   make_window "$geometry"
-  start_saver
+  if [ -n "$stats" ]; then
+    start_saver
+  else
+    "$saver" --window-id "$window" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    # Frames seen by their pixels: fifteen different pictures are many more than ten frames.
+    seen="" changes=0
+    for _ in $(seq 600); do
+      kill -0 "$app_pid" 2>/dev/null || break
+      now=$("$probe" look "$window")
+      [ "$now" = "$seen" ] || changes=$((changes + 1))
+      seen=$now
+      [ "$changes" -lt 15 ] || break
+      sleep 0.05
+    done
+    [ "$changes" -ge 15 ] || fail "the saver without --stats drew no frames into $window"
+  fi
   check_fire "$size" "$size"
   no_window_of_the_saver "$size"
   kill -"$signal" "$app_pid"
@@ -115,13 +133,14 @@ for row in "${sizes[@]}"; do
   [ "$app_status" -eq 0 ] || fail "SIG$signal ended the saver at $size with $app_status"
   [ "$("$probe" size "$window")" = "$size viewable" ] || fail "the window is $("$probe" size "$window") after the saver"
   quiet_log "SIG$signal at $size"
+  [ -n "$stats" ] || [ ! -s "$work/app.log" ] || fail "without --stats the saver wrote: $(head -3 "$work/app.log")"
   stop_maker
 done
 
 # The size change followed: grown, the new part shows fire too, not the window's background.
 # (This one finds its window as a daemon names it, with --root and XSCREENSAVER_WINDOW.)
 make_window 640x480+100+100
-XSCREENSAVER_WINDOW=$window "$saver" --root --resolution 640x480 --scheme teal --particles 0 \
+XSCREENSAVER_WINDOW=$window "$saver" --root --stats --resolution 640x480 --scheme teal --particles 0 \
   --no-random-events >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_frames 2 0 || fail "the saver drew no frames into XSCREENSAVER_WINDOW: $(tail -3 "$work/app.log")"

@@ -31,7 +31,7 @@ unfade: False
 dpmsEnabled: False
 mode: one
 selected: 0
-programs: "Cinderwick" $work/cinderwick-saver --root \\n
+programs: "Cinderwick" $work/cinderwick-saver --root --stats \\n
 SETTINGS
 [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$work/home"
 start_xvfb 1024x768x24 "$work/xvfb.log" || fail "no Xvfb of our own: $(tail -3 "$work/xvfb.log")"
@@ -47,7 +47,7 @@ for _ in $(seq 100); do
 done
 as_daemon_user xscreensaver-command -activate >/dev/null || fail "-activate refused: $(tail -5 "$work/app.log")"
 wait_for_frames 3 0 || fail "the daemon's saver drew no frames: $(grep -v '^Average' "$work/app.log" | tail -5)"
-line=$(grep -m1 'forked ".*cinderwick-saver --root" in pid [0-9]* on window 0x' "$work/app.log") ||
+line=$(grep -m1 'forked ".*cinderwick-saver --root --stats" in pid [0-9]* on window 0x' "$work/app.log") ||
   fail "the daemon did not say where it started the saver"
 saver_pid=$(echo "$line" | sed 's/.* in pid \([0-9]*\) on window .*/\1/')
 window=$(echo "$line" | sed 's/.* on window \(0x[0-9a-f]*\).*/\1/')

@@ -1,9 +1,11 @@
 // kernel32.cpp -- counter, Sleep and debugger output over the POSIX clocks; the process's
 // cores over its scheduler affinity
 #include "platform/portable/api/kernel32.h"
+#include "platform/portable/api/debug_output.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <sched.h>
@@ -88,8 +90,21 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     return TRUE;
 }
 
+namespace {
+
+// Set once, before the frames start, on the thread that runs them.
+bool frameStatisticsDropped = false;
+constexpr char FRAME_STATISTICS[] = "Average burn in ";
+
+}  // namespace
+
+void portable::DropFrameStatistics() { frameStatisticsDropped = true; }
+
 void WINAPI OutputDebugStringA(LPCSTR text) {
     if (!text) return;
+    if (frameStatisticsDropped &&
+        std::strncmp(text, FRAME_STATISTICS, sizeof FRAME_STATISTICS - 1) == 0)
+        return;
     std::fputs(text, stderr);
     std::fflush(stderr);
 }
