@@ -23,7 +23,7 @@ shown() {
   esac
 }
 rows=("renderer|cinderwick-render $version" "dialog|$short" "changelog|$version-1" "metainfo|$version")
-for page in "$src"/dist/*.[1-8]; do rows+=("manual:$(basename "$page")|$version"); done
+for page in "$src"/dist/*.[1-8] "$src"/dist/*/*.[1-8]; do rows+=("manual:${page#"$src"/dist/}|$version"); done
 for row in "${rows[@]}"; do
   place=${row%%|*} want=${row#*|}
   got=$(shown "$place")

@@ -93,7 +93,7 @@ saver=$root/libexec/xscreensaver/cinderwick-saver
 entry=$root/share/applications/screensavers/cinderwick-saver.desktop
 report=$(desktop-file-validate "$entry" 2>&1 | grep -v 'does not contain a registered main category') || true
 [ -z "$report" ] || fail "desktop-file-validate has remarks on the screensaver's entry: $report"
-[ "$(sed -n 's/^Exec=//p' "$entry")" = "$prefix/libexec/xscreensaver/cinderwick-saver --root" ] ||
+[ "$(sed -n 's/^Exec=//p' "$entry")" = "$prefix/libexec/xscreensaver/cinderwick-saver -root" ] ||
   fail "the screensaver's entry starts $(sed -n 's/^Exec=//p' "$entry")"
 grep -qx 'Categories=Screensaver;' "$entry" || fail "the screensaver's entry is no Screensaver"
 xml=$root/share/xscreensaver/config/cinderwick-saver.xml
