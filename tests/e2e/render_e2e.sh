@@ -95,6 +95,14 @@ p1=$("$render" --quiet --hash --seed 3 --frames 5 --input '0:count=0' | awk '/pa
 p2=$("$render" --quiet --hash --seed 3 --frames 40 --input '0:count=0' | awk '/particles/ {print $2}')
 [ "$p1" = "$p2" ] || fail "particles moved with a particle count of 0"
 
+# The scheme list closed on a row before the first frame paints the frame as that scheme
+# chosen before start-up does, and unlike the default's.
+"$render" --quiet --seed 3 --frames 20 --input '0:scheme=2' --png "$work/listed.png"
+"$render" --quiet --seed 3 --frames 20 --scheme 2 --png "$work/chosen.png"
+"$render" --quiet --seed 3 --frames 20 --png "$work/default.png"
+cmp -s "$work/listed.png" "$work/chosen.png" || fail "scheme=2 from the list paints other colours than --scheme 2"
+! cmp -s "$work/listed.png" "$work/default.png" || fail "scheme=2 from the list left the default colours"
+
 "$render" --quiet --seed 1 --frames 30 --resolution 0 --raw "$work/f.raw" --png "$work/f.png" \
   --gif "$work/f.gif" --every 10 2>/dev/null
 [ "$(stat -c %s "$work/f.raw")" -eq $((320 * 240)) ] || fail "raw frame is not 320 x 240 bytes"

@@ -70,6 +70,15 @@ bool ApplyScriptedInput(const ScriptedInput& in, std::string& error) {
     case ScriptedInput::Multi: SetCheckBox(IDC_MULTI_LEADERS, in.a); break;
     case ScriptedInput::Perlin: SetCheckBox(IDC_PERLIN_FIRE, in.a); break;
     case ScriptedInput::Random: SetCheckBox(IDC_RANDOM_EVENTS, in.a); break;
+    case ScriptedInput::Scheme:
+        // The list closes on that row, the one notification the dialog acts on.
+        SendDlgItemMessageA(controlDialog, IDC_COLOR_SCHEME, CB_SETCURSEL,
+                            static_cast<WPARAM>(in.a), 0);
+        SendMessageA(
+            controlDialog, WM_COMMAND,
+            static_cast<WPARAM>(IDC_COLOR_SCHEME) | (static_cast<WPARAM>(CBN_CLOSEUP) << 16),
+            reinterpret_cast<LPARAM>(GetDlgItem(controlDialog, IDC_COLOR_SCHEME)));
+        break;
     }
     return true;
 }

@@ -98,7 +98,7 @@ constexpr RenderOption ROWS[] = {
      .field = &O::input,
      .help = "items, ';'-separated, each applied before frame N: freeze comet emitter explode=X,Y "
              "mouse=X,Y "
-             "down up count=P gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1"},
+             "down up count=P scheme=S gravity=0|1 follow=0|1 multi=0|1 perlin=0|1 random=0|1"},
     {.name = "--raw",
      .takes = Takes::Path,
      .value = "FILE",

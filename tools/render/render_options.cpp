@@ -9,6 +9,7 @@
 
 #include "platform/portable/api/palette_rows.h"
 #include "sim/stages/burn_dispatch.h"
+#include "support/palette.h"
 #include "support/trig_batch.h"
 
 namespace {
@@ -63,7 +64,8 @@ bool ParseSwitch(const std::string& text, int32_t& out) {
 struct ActionName {
     const char* name;
     ScriptedInput::Action action;
-    int arity;  // 0: no value; 1: one number; 2: two numbers; -1: a 0|1 switch
+    int arity;         // 0: no value; 1: one number; 2: two numbers; -1: a 0|1 switch
+    int64_t most = 0;  // the largest number of an action of arity 1
 };
 
 constexpr ActionName ACTIONS[] = {
@@ -74,12 +76,14 @@ constexpr ActionName ACTIONS[] = {
     {"mouse", ScriptedInput::Mouse, 2},
     {"down", ScriptedInput::Down, 0},
     {"up", ScriptedInput::Up, 0},
-    {"count", ScriptedInput::Count, 1},
+    // The particle field takes any digits the user could type; the dialog caps them.
+    {"count", ScriptedInput::Count, 1, 9999999999LL},
     {"gravity", ScriptedInput::Gravity, -1},
     {"follow", ScriptedInput::Follow, -1},
     {"multi", ScriptedInput::Multi, -1},
     {"perlin", ScriptedInput::Perlin, -1},
     {"random", ScriptedInput::Random, -1},
+    {"scheme", ScriptedInput::Scheme, 1, COLOR_SCHEME_COUNT - 1},  // a row of the scheme list
 };
 
 bool ParseItem(const std::string& item, ScriptedInput& out, std::string& error) {
@@ -115,8 +119,7 @@ bool ParseItem(const std::string& item, ScriptedInput& out, std::string& error) 
         ok = ParseSwitch(value, s);
         out.a = s;
     } else if (ok && found->arity == 1) {
-        // The particle field takes any digits the user could type; the dialog caps them.
-        ok = ParseDecimal(value, 0, 9999999999LL, out.a);
+        ok = ParseDecimal(value, 0, found->most, out.a);
     } else if (ok) {
         const size_t comma = value.find(',');
         ok = comma != std::string::npos && ParseDecimal(value.substr(0, comma), 0, 65535, out.a) &&

@@ -24,11 +24,12 @@ struct ScriptedInput {
         Follow,
         Multi,
         Perlin,
-        Random
+        Random,
+        Scheme
     };
     int32_t frame = 0;
     Action action = Freeze;
-    int64_t a = 0, b = 0;  // the action's numbers: X,Y for explode/mouse; P; 0|1 for switches
+    int64_t a = 0, b = 0;  // the action's numbers: X,Y for explode/mouse; P; S; 0|1 for switches
 };
 
 struct RenderOptions {

@@ -356,9 +356,10 @@ TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame
     std::vector<ScriptedInput> in;
     std::string error;
     ASSERT_TRUE(ParseInputScript(
-        "10:explode=3,4;2:mouse=65535,0;2:down;;0:count=4294967296;7:gravity=0", in, error))
+        "10:explode=3,4;2:mouse=65535,0;2:down;;0:count=4294967296;7:gravity=0;12:scheme=2", in,
+        error))
         << error;
-    ASSERT_EQ(in.size(), 5u);
+    ASSERT_EQ(in.size(), 6u);
     EXPECT_EQ(in[0].frame, 0);
     EXPECT_EQ(in[0].action, ScriptedInput::Count);
     EXPECT_EQ(in[0].a, 4294967296LL);  // the field takes digits beyond 32 bits; the dialog reads 0
@@ -370,12 +371,15 @@ TEST(RenderInputScript, ReadsItemsInFrameOrderKeepingTheWrittenOrderWithinAFrame
     EXPECT_EQ(in[4].action, ScriptedInput::Explode);
     EXPECT_EQ(in[4].a, 3);
     EXPECT_EQ(in[4].b, 4);
+    EXPECT_EQ(in[5].action, ScriptedInput::Scheme);
+    EXPECT_EQ(in[5].a, 2);
 }
 
 TEST(RenderInputScript, RefusesMalformedItems) {
     const char* bad[] = {
-        "freeze",          "x:freeze", "-1:freeze",  "3:freeze=1", "3:explode=1", "3:explode=1,",
-        "3:mouse=70000,1", "3:count=", "3:follow=2", "3:random",   "3:bounce"};
+        "freeze",       "x:freeze",        "-1:freeze", "3:freeze=1", "3:explode=1",
+        "3:explode=1,", "3:mouse=70000,1", "3:count=",  "3:follow=2", "3:random",
+        "3:bounce",     "3:scheme=3",      "3:scheme"};
     for (const char* script : bad) {
         std::vector<ScriptedInput> in;
         std::string error;
