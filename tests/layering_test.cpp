@@ -319,14 +319,21 @@ TEST(Layering, NothingOutsideThePortableLayerIncludesItsInternals) {
 
 // The Win32 answers see their host only through its interface: of platform/portable/host/
 // they include host.h alone, and no header of SDL, X11 or Dear ImGui, so that another host
-// can take the desktop's place without a change to them. So does the tests' null host,
-// which is one.
+// can take the desktop's place without a change to them. So do the other hosts, each a
+// folder of its own: the tests' null host and the browser's canvas host share nothing of
+// the desktop's.
 TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
     const std::string hostFolder = "platform/portable/host/";
     const char* hostLibraries[] = {"SDL", "X11/", "imgui", "backends/"};
+    const char* const folders[] = {
+        "platform/portable/win32",   // the Win32 answers
+        "tests/null_host",           // the tests' host: no display at all
+        "platform/portable/canvas",  // the browser's host: html5.h and the page
+    };
+    for (const char* folder : folders)
+        EXPECT_TRUE(fs::is_directory(SourceRoot() / folder)) << folder;
     int files = 0;
-    for (const std::string& relative :
-         SourceFiles({"platform/portable/win32", "tests/null_host"})) {
+    for (const std::string& relative : SourceFiles({folders[0], folders[1], folders[2]})) {
         ++files;
         std::ifstream in(SourceRoot() / relative);
         int number = 0;
@@ -344,7 +351,7 @@ TEST(Layering, TheWin32AnswersSeeTheHostOnlyThroughItsInterface) {
             }
         }
     }
-    EXPECT_GT(files, 15);
+    EXPECT_GT(files, 20);
 }
 
 // The program's resources reach the portable layer through the module handle it is given,

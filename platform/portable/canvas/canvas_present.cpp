@@ -1,0 +1,172 @@
+// canvas_present.cpp -- what a window shows: the frame through its palette into RGBA, handed to the canvas once a frame
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/portable/canvas/canvas_host.h"
+#include "platform/portable/win32/ddraw/ddraw_internal.h"
+#include "platform/portable/win32/gdi32/gdi32_internal.h"
+
+namespace portable {
+
+namespace {
+
+// Puts width x height RGBA pixels on the window's canvas, which takes their size.
+// clang-format off
+EM_JS(void, JsPutPixels, (int32_t id, const uint32_t* pixels, int32_t width, int32_t height), {
+    var canvas = document.getElementById("cw-canvas-" + id);
+    if (!canvas) return;
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        canvas.cwContext = null;
+    }
+    if (!canvas.cwContext) canvas.cwContext = canvas.getContext("2d", {alpha: false});
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.cwContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+// clang-format on
+
+// Full screen covers the page with the window's element; the canvas keeps the mode's size.
+// clang-format off
+EM_JS(void, JsFullScreen, (int32_t id, int32_t on), {
+    var frame = document.getElementById("cw-window-" + id);
+    if (!frame) return;
+    if (on) {
+        frame.classList.add("cw-full");
+        if (document.fullscreenElement !== frame && frame.requestFullscreen) {
+            frame.requestFullscreen().catch(function() { Module.cwFullScreenRefused = true; });
+        }
+    } else {
+        frame.classList.remove("cw-full");
+        if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    }
+});
+// clang-format on
+
+// 0x00RRGGBB as the canvas's bytes R, G, B, A in memory (little-endian).
+constexpr uint32_t Rgba(uint32_t rgb) {
+    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+
+// Makes the window's picture width x height, keeping nothing when the size changes.
+void SizePicture(HostWindow* host, int32_t width, int32_t height) {
+    if (host->pixelWidth == width && host->pixelHeight == height) return;
+    host->pixelWidth = width;
+    host->pixelHeight = height;
+    host->rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+}
+
+void Hand(HostWindow* host) {
+    if (host->pixelWidth <= 0 || host->pixelHeight <= 0) return;
+    JsPutPixels(host->id, host->rgba.data(), host->pixelWidth, host->pixelHeight);
+    host->dirty = false;
+}
+
+}  // namespace
+
+void FlushWindow(HWND window) {
+    HostWindow* host = CanvasOf(window);
+    if (host && host->dirty && !window->fullScreenDisplay) Hand(host);
+}
+
+void UpdateFullScreenDisplay() {
+    PortableLayer& layer = Layer();
+    for (HWND window : layer.windows) {
+        const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
+        if (wanted == window->fullScreenDisplay || !CanvasOf(window)) continue;
+        window->fullScreenDisplay = wanted;
+        JsFullScreen(CanvasOf(window)->id, wanted ? 1 : 0);
+        if (!wanted) {
+            const RECT frame = FrameOf(window->style, window->exStyle);
+            HostPlaceWindow(window, window->windowRect.left + frame.left,
+                            window->windowRect.top + frame.top, std::max(window->clientWidth, 1),
+                            std::max(window->clientHeight, 1));
+        }
+        window->needsPaint = true;
+    }
+    const std::vector<HWND> windows = layer.windows;
+    for (HWND window : windows)
+        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed)
+            TellOwnedWindows(window);
+}
+
+bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint32_t* pixels) {
+    HostWindow* host = CanvasOf(window);
+    if (!host || window->fullScreenDisplay) return false;
+    if (Layer().discardWindowPixels) return true;
+    SizePicture(host, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+    const int32_t left = std::max(x, 0), right = std::min(x + width, host->pixelWidth);
+    for (int32_t row = std::max(y, 0); row < std::min(y + height, host->pixelHeight); ++row) {
+        const uint32_t* in = pixels + static_cast<size_t>(row - y) * width + (left - x);
+        uint32_t* out = host->rgba.data() + static_cast<size_t>(row) * host->pixelWidth;
+        for (int32_t column = left; column < right; ++column) out[column] = Rgba(*in++);
+    }
+    host->dirty = true;
+    window->drawn = true;
+    return true;
+}
+
+bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const PalettedPicture& picture, int32_t sourceX, int32_t sourceY,
+                     int32_t sourceWidth, int32_t sourceHeight) {
+    HostWindow* host = CanvasOf(window);
+    if (!host || window->fullScreenDisplay || sourceWidth <= 0 || sourceHeight <= 0) return false;
+    if (Layer().discardWindowPixels) return true;
+    SizePicture(host, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
+    uint32_t colors[256];
+    for (int i = 0; i < 256; ++i) colors[i] = Rgba(picture.palette->table.rgb[i]);
+    const int32_t left = std::max(x, 0), right = std::min(x + width, host->pixelWidth);
+    const int32_t top = std::max(y, 0), bottom = std::min(y + height, host->pixelHeight);
+    std::vector<int32_t>& columns = Layer().scaledColumns;
+    if (columns.size() < static_cast<size_t>(std::max(right - left, 0)))
+        columns.resize(static_cast<size_t>(right - left));
+    for (int32_t column = left; column < right; ++column)
+        columns[column - left] = sourceX + NearestSource(column - x, width, sourceWidth);
+    for (int32_t row = top; row < bottom; ++row) {
+        const uint8_t* in =
+            picture.bits +
+            static_cast<ptrdiff_t>(sourceY + NearestSource(row - y, height, sourceHeight)) *
+                picture.pitch;
+        uint32_t* out = host->rgba.data() + static_cast<size_t>(row) * host->pixelWidth + left;
+        if (width == sourceWidth) {
+            const uint8_t* run = in + sourceX + (left - x);
+            for (int32_t i = 0; i < right - left; ++i) out[i] = colors[run[i]];
+        } else {
+            for (int32_t i = 0; i < right - left; ++i) out[i] = colors[in[columns[i]]];
+        }
+    }
+    host->dirty = true;
+    window->drawn = true;
+    return true;
+}
+
+void PresentPrimary(SurfaceObject* primary) {
+    PortableLayer& layer = Layer();
+    HWND window = LiveWindow(layer.exclusiveWindow);
+    if (!window || !window->fullScreenDisplay || !primary || primary->width <= 0 ||
+        primary->height <= 0 || !CanvasOf(window))
+        return;
+    if (layer.discardWindowPixels) return;
+    HostWindow* host = CanvasOf(window);
+    SizePicture(host, primary->width, primary->height);
+    const BuiltPalette& palette = primary->palette ? primary->palette->built : BlackPalette();
+    for (int32_t row = 0; row < primary->height; ++row) {
+        const uint8_t* in = primary->bits + static_cast<size_t>(row) * primary->pitch;
+        uint32_t* out = host->rgba.data() + static_cast<size_t>(row) * primary->width;
+        if (primary->bitsPerPixel == 8) {
+            for (int32_t x = 0; x < primary->width; ++x) out[x] = Rgba(palette.table.rgb[in[x]]);
+        } else {
+            const int32_t bytes = primary->bitsPerPixel / 8;
+            for (int32_t x = 0; x < primary->width; ++x) {
+                const uint8_t* p = in + x * bytes;
+                out[x] = bytes >= 3 ? Rgba(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
+                                    : 0xFF000000u;
+            }
+        }
+    }
+    Hand(host);
+}
+
+}  // namespace portable

@@ -1,0 +1,91 @@
+// canvas_shell.cpp -- what the shell does in a page: links open in a new tab, F11's pictures become downloads
+//
+// ShellExecuteA and SHGetFolderPathA (shell32) start xdg-open and xdg-user-dir as on Linux; a
+// page starts no programs, so the host's posix_spawnp opens xdg-open's target itself and
+// starts nothing else. The pictures folder is then the home folder of the page's memory file
+// system; a picture saved there is offered as a download and removed.
+#include <dirent.h>
+#include <emscripten.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/portable/canvas/canvas_host.h"
+
+namespace portable {
+
+namespace {
+
+// A new tab that cannot reach back into the page.
+// clang-format off
+EM_JS(void, JsOpenLink, (const char* target), {
+    window.open(UTF8ToString(target), "_blank", "noopener");
+});
+// clang-format on
+
+// Offers the bytes as a download of that name.
+// clang-format off
+EM_JS(void, JsDownload, (const char* name, const uint8_t* bytes, int32_t size), {
+    var data = HEAPU8.slice(bytes, bytes + size);
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([data], {type: "image/png"}));
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+});
+// clang-format on
+
+bool IsPicture(const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(name, "cinderwick-", 11) == 0 && length > 4 &&
+           std::strcmp(name + length - 4, ".png") == 0;
+}
+
+}  // namespace
+
+void OfferSavedPictures() {
+    CanvasHostState& host = CanvasHost();
+    if (host.pictureWatch <= 0) return;
+    --host.pictureWatch;
+    const char* home = std::getenv("HOME");
+    DIR* folder = home ? opendir(home) : nullptr;
+    if (!folder) return;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(folder))
+        if (IsPicture(entry->d_name)) found.push_back(entry->d_name);
+    closedir(folder);
+    for (const std::string& name : found) {
+        const std::string path = std::string(home) + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) continue;
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+        JsDownload(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
+        unlink(path.c_str());
+        host.pictureWatch = 0;
+    }
+}
+
+}  // namespace portable
+
+extern "C" int posix_spawnp(pid_t*, const char* file, const posix_spawn_file_actions_t*,
+                            const posix_spawnattr_t*, char* const argv[], char* const[]) {
+    if (file && std::strcmp(file, "xdg-open") == 0 && argv && argv[0] && argv[1]) {
+        portable::JsOpenLink(argv[1]);
+        // No process was started that could be waited for (a page has no threads to wait
+        // with): the caller hears that xdg-open did not start, and the tab is open all the same.
+        return ENOSYS;
+    }
+    return ENOENT;
+}
