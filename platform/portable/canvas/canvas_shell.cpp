@@ -3,9 +3,11 @@
 // ShellExecuteA and SHGetFolderPathA (shell32) start xdg-open and xdg-user-dir as on Linux; a
 // page starts no programs, so the host's posix_spawnp opens xdg-open's target itself and
 // starts nothing else. The pictures folder is then the home folder of the page's memory file
-// system; a picture saved there is offered as a download and removed.
+// system; a picture saved there is offered as a download and removed. That file system has
+// no hard links, by which a file made whole takes its new name: the host's linkat copies.
 #include <dirent.h>
 #include <emscripten.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -78,6 +80,31 @@ void OfferSavedPictures() {
 }
 
 }  // namespace portable
+
+// A new name for a file, made as a copy beside it; EEXIST when the name is taken. The page
+// runs one thread, so no one sees the copy half made.
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int) {
+    const int source = openat(fromFolder, from, O_RDONLY | O_CLOEXEC);
+    if (source < 0) return -1;
+    const int target = openat(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (target < 0) {
+        const int cause = errno;
+        close(source);
+        errno = cause;
+        return -1;
+    }
+    char chunk[65536];
+    ssize_t got = 0;
+    while ((got = read(source, chunk, sizeof chunk)) > 0)
+        if (write(target, chunk, static_cast<size_t>(got)) != got) got = -1;
+    const int cause = got < 0 ? (errno ? errno : EIO) : 0;
+    close(source);
+    close(target);
+    if (cause == 0) return 0;
+    unlinkat(toFolder, to, 0);
+    errno = cause;
+    return -1;
+}
 
 extern "C" int posix_spawnp(pid_t*, const char* file, const posix_spawn_file_actions_t*,
                             const posix_spawnattr_t*, char* const argv[], char* const[]) {
