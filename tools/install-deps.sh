@@ -46,6 +46,9 @@ windows="g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 
 # needs node-acorn (nodejs comes with emscripten and runs the renderer's tests); libstb-dev:
 # F11's PNG writer, built there too.
 web="cmake make emscripten node-acorn libstb-dev"
+# The page's test (tests/platform/portable/canvas/page/): headless Chromium, driven over its
+# DevTools protocol by Debian's python3 with python3-websocket.
+page_checks="chromium python3 python3-websocket"
 
 case "$want" in
   core) pkgs="$core" ;;
@@ -54,7 +57,7 @@ case "$want" in
   web) pkgs="$web" ;;
   package) pkgs="$core $packaging" ;;
   deb-check) pkgs="$core $packaging $chroot" ;;
-  all) pkgs="$core $windows $web $checks $packaging" ;;
+  all) pkgs="$core $windows $web $checks $packaging $page_checks" ;;
   *) echo "install-deps.sh: unknown set '$want' (core, windows, desktops, web, package, deb-check or all)" >&2; exit 2 ;;
 esac
 

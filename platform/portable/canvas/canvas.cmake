@@ -9,9 +9,10 @@ file(GLOB CANVAS_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_library(cinderwick_canvas_host STATIC ${CANVAS_HOST_SOURCES})
 target_link_libraries(cinderwick_canvas_host PUBLIC cinderwick_platform_win32)
 
-set(CINDER_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where make web puts the page")
-set(CINDER_WEB_TEST_PAGE_DIR ${CMAKE_SOURCE_DIR}/build/web-test CACHE PATH
-    "Where the page's test build goes")
+# The page goes to CINDER_WEB_PAGE_DIR (cmake/web.cmake: build/web), its test build beside it.
+get_filename_component(CINDER_WEB_TEST_PAGE_DEFAULT ${CMAKE_BINARY_DIR}/../web-test ABSOLUTE)
+set(CINDER_WEB_TEST_PAGE_DIR ${CINDER_WEB_TEST_PAGE_DEFAULT} CACHE PATH
+    "Where the page's test build goes (make web: build/web-test)")
 set(CANVAS_PAGE_FILES ${CMAKE_CURRENT_LIST_DIR}/page/index.html
     ${CMAKE_CURRENT_LIST_DIR}/page/cinderwick-page.js ${CMAKE_CURRENT_LIST_DIR}/page/cinderwick.css)
 
