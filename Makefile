@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VERSION := $(shell tools/version.sh)
 CMAKE_FLAGS ?=
 
-.PHONY: web test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
+.PHONY: web serve-web test-desktops all deps release asan tsan test run bench windows clean fuzz-build fuzz soak soak-wine storm-wine install trig-check trig-tables cross-check format
 
 all: release
 
@@ -108,6 +108,14 @@ web:
 	  -DCMAKE_CROSSCOMPILING_EMULATOR="$$(command -v node)" $(WEB_CMAKE_FLAGS) >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS)
 # ---- end of the browser build ----
+
+# ---- The page served on this machine: a page cannot load its module from a file: URL.
+# Debian's python3 serves build/web on 127.0.0.1 (SERVE_PORT) until interrupted. ----
+SERVE_PORT ?= 8064
+serve-web: web
+	@echo "Cinderwick's page: http://127.0.0.1:$(SERVE_PORT)/ (Ctrl+C stops serving)"
+	@/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web $(SERVE_PORT)
+# ---- end of the page served ----
 
 # Sin, Cos and Atan2 against MPFR on every argument set at full size: over 10^7 arguments
 # of the program's ranges and 10^6 of the whole double range per function (make test runs
