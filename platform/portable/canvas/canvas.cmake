@@ -17,9 +17,13 @@ set(CANVAS_PAGE_FILES ${CMAKE_CURRENT_LIST_DIR}/page/index.html
     ${CMAKE_CURRENT_LIST_DIR}/page/cinderwick-page.js ${CMAKE_CURRENT_LIST_DIR}/page/cinderwick.css)
 
 # The program's Sleep and empty message queue hand the browser its turns: ASYNCIFY unwinds
-# the main loop's stack in emscripten_sleep and rewinds it after. Leaving main ends the
-# runtime, which the page hears (Module.onExit) and says.
-set(CANVAS_PAGE_LINK_OPTIONS -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+# the main loop's stack in emscripten_sleep and rewinds it after. Every way there (main,
+# WinMain, the main loop, Sleep or the message calls, the host's waits) is a direct call, so
+# indirect calls (window procedures, the frame's stages) are left uninstrumented: the
+# frame runs at its own speed. Leaving main ends the runtime, which the page hears
+# (Module.onExit) and says.
+set(CANVAS_PAGE_LINK_OPTIONS -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
+    -sASYNCIFY_STACK_SIZE=65536
     -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=67108864)
 
 function(cinder_canvas_page target folder)

@@ -7,9 +7,11 @@
 
 namespace portable {
 
-// Called at the start of every sleep of the program's thread; it may itself wait (letting the
-// browser run) before the sleep goes on. Null: no gate.
-using SleepGate = void (*)();
+// Called at the start of every sleep of the program's thread (waking false), and again and
+// again while it answers true, the browser running between the calls; then once more as the
+// sleep ends (waking true). Null: no gate. (The gate itself never sleeps: the page's
+// instrumentation unwinds through direct calls only.)
+using SleepGate = bool (*)(bool waking);
 void SetSleepGate(SleepGate gate);
 
 }  // namespace portable

@@ -76,6 +76,18 @@ void TakeQueuedEvents();
 // true when there was anything.
 bool TakeControlEvents();
 
+// ---- What a canvas shows (canvas_gl.cpp) ----
+// Readies the drawing; called once, as the video starts.
+void SetUpCanvasDrawing();
+// The whole canvas, made targetWidth x targetHeight, shows width x height 8-bit pixels (pitch
+// bytes a row) through 256 colours (RGBA bytes), each canvas pixel the present's nearest
+// source pixel; false, with nothing drawn, where the canvas has no WebGL 2.
+bool ShowIndexed(HostWindow* window, const uint8_t* bits, int32_t pitch, int32_t width,
+                 int32_t height, const uint32_t colours[256], int32_t targetWidth,
+                 int32_t targetHeight);
+// The canvas, made width x height, shows RGBA pixels (R, G, B, A bytes).
+void ShowRgba(HostWindow* window, const uint32_t* pixels, int32_t width, int32_t height);
+
 // ---- Pictures (canvas_shell.cpp) ----
 // Offers each picture F11 saved since the last look as a download, then removes it.
 void OfferSavedPictures();

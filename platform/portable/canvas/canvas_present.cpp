@@ -1,4 +1,8 @@
-// canvas_present.cpp -- what a window shows: the frame through its palette into RGBA, handed to the canvas once a frame
+// canvas_present.cpp -- what a window shows: the frame through its palette, once a frame, on the GPU or into RGBA
+//
+// A present that fills the client area goes to the canvas as 8-bit pixels and their colours
+// (canvas_gl.cpp); any other drawing is converted here into the window's RGBA picture, which
+// the canvas takes whole when the window is flushed.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -11,31 +15,17 @@ namespace portable {
 
 namespace {
 
-// Puts width x height RGBA pixels on the window's canvas, which takes their size.
-// clang-format off
-EM_JS(void, JsPutPixels, (int32_t id, const uint32_t* pixels, int32_t width, int32_t height), {
-    var canvas = document.getElementById("cw-canvas-" + id);
-    if (!canvas) return;
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        canvas.cwContext = null;
-    }
-    if (!canvas.cwContext) canvas.cwContext = canvas.getContext("2d", {alpha: false});
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    canvas.cwContext.putImageData(new ImageData(bytes, width, height), 0, 0);
-});
-// clang-format on
-
-// Full screen covers the page with the window's element; the canvas keeps the mode's size.
+// Full screen covers the page with the window's element (the page's key buttons stay above
+// it); the canvas keeps the mode's size.
 // clang-format off
 EM_JS(void, JsFullScreen, (int32_t id, int32_t on), {
     var frame = document.getElementById("cw-window-" + id);
     if (!frame) return;
     if (on) {
         frame.classList.add("cw-full");
-        if (document.fullscreenElement !== frame && frame.requestFullscreen) {
-            frame.requestFullscreen().catch(function() { Module.cwFullScreenRefused = true; });
+        var page = document.documentElement;
+        if (!document.fullscreenElement && page.requestFullscreen) {
+            page.requestFullscreen().catch(function() { Module.cwFullScreenRefused = true; });
         }
     } else {
         frame.classList.remove("cw-full");
@@ -59,8 +49,13 @@ void SizePicture(HostWindow* host, int32_t width, int32_t height) {
 
 void Hand(HostWindow* host) {
     if (host->pixelWidth <= 0 || host->pixelHeight <= 0) return;
-    JsPutPixels(host->id, host->rgba.data(), host->pixelWidth, host->pixelHeight);
+    ShowRgba(host, host->rgba.data(), host->pixelWidth, host->pixelHeight);
     host->dirty = false;
+}
+
+// The palette's colours as the canvas's bytes.
+void CanvasColours(const BuiltPalette& palette, uint32_t colours[256]) {
+    for (int i = 0; i < 256; ++i) colours[i] = Rgba(palette.table.rgb[i]);
 }
 
 }  // namespace
@@ -114,9 +109,20 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     HostWindow* host = CanvasOf(window);
     if (!host || window->fullScreenDisplay || sourceWidth <= 0 || sourceHeight <= 0) return false;
     if (Layer().discardWindowPixels) return true;
-    SizePicture(host, std::max(window->clientWidth, 1), std::max(window->clientHeight, 1));
     uint32_t colors[256];
-    for (int i = 0; i < 256; ++i) colors[i] = Rgba(picture.palette->table.rgb[i]);
+    CanvasColours(*picture.palette, colors);
+    // The frame filling the client area, as the program presents it: the GPU converts it.
+    // (A later drawing of part of the window then shows the RGBA picture around it.)
+    const int32_t clientWidth = std::max(window->clientWidth, 1);
+    const int32_t clientHeight = std::max(window->clientHeight, 1);
+    if (x == 0 && y == 0 && width == clientWidth && height == clientHeight &&
+        ShowIndexed(host, picture.bits + static_cast<ptrdiff_t>(sourceY) * picture.pitch + sourceX,
+                    picture.pitch, sourceWidth, sourceHeight, colors, width, height)) {
+        host->dirty = false;  // what was drawn before lies beneath it
+        window->drawn = true;
+        return true;
+    }
+    SizePicture(host, clientWidth, clientHeight);
     const int32_t left = std::max(x, 0), right = std::min(x + width, host->pixelWidth);
     const int32_t top = std::max(y, 0), bottom = std::min(y + height, host->pixelHeight);
     std::vector<int32_t>& columns = Layer().scaledColumns;
@@ -150,13 +156,19 @@ void PresentPrimary(SurfaceObject* primary) {
         return;
     if (layer.discardWindowPixels) return;
     HostWindow* host = CanvasOf(window);
-    SizePicture(host, primary->width, primary->height);
     const BuiltPalette& palette = primary->palette ? primary->palette->built : BlackPalette();
+    uint32_t colours[256];
+    CanvasColours(palette, colours);
+    if (primary->bitsPerPixel == 8 &&
+        ShowIndexed(host, primary->bits, primary->pitch, primary->width, primary->height, colours,
+                    primary->width, primary->height))
+        return;
+    SizePicture(host, primary->width, primary->height);
     for (int32_t row = 0; row < primary->height; ++row) {
         const uint8_t* in = primary->bits + static_cast<size_t>(row) * primary->pitch;
         uint32_t* out = host->rgba.data() + static_cast<size_t>(row) * primary->width;
         if (primary->bitsPerPixel == 8) {
-            for (int32_t x = 0; x < primary->width; ++x) out[x] = Rgba(palette.table.rgb[in[x]]);
+            for (int32_t x = 0; x < primary->width; ++x) out[x] = colours[in[x]];
         } else {
             const int32_t bytes = primary->bitsPerPixel / 8;
             for (int32_t x = 0; x < primary->width; ++x) {

@@ -16,6 +16,7 @@ namespace portable {
 namespace {
 
 SleepGate sleepGate = nullptr;
+constexpr unsigned GATE_POLL_MS = 2;  // how often a gate that holds the sleep is asked again
 
 double NowMs(clockid_t clock) {
     timespec now{};
@@ -32,7 +33,8 @@ void SetSleepGate(SleepGate gate) { sleepGate = gate; }
 extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request,
                                timespec* remaining) {
     if (!request || request->tv_nsec < 0 || request->tv_nsec >= 1000000000L) return EINVAL;
-    if (portable::sleepGate) portable::sleepGate();
+    while (portable::sleepGate && portable::sleepGate(false))
+        emscripten_sleep(portable::GATE_POLL_MS);
     const double wanted =
         static_cast<double>(request->tv_sec) * 1e3 + static_cast<double>(request->tv_nsec) / 1e6;
     const double deadline = (flags & TIMER_ABSTIME) ? wanted : portable::NowMs(clock) + wanted;
@@ -41,5 +43,6 @@ extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* reque
          left = deadline - portable::NowMs(clock))
         emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
     if (remaining) *remaining = timespec{};
+    if (portable::sleepGate) portable::sleepGate(true);
     return 0;
 }

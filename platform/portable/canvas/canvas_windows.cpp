@@ -143,6 +143,7 @@ bool StartVideo() {
     if (!layer.videoTried) {
         layer.videoTried = true;
         layer.videoReady = true;
+        SetUpCanvasDrawing();
     }
     return layer.videoReady;
 }
