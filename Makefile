@@ -169,6 +169,8 @@ bench: release web
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-tree -j $(JOBS) --target cinderwick-render-asyncify >/dev/null
 	@NODE_FRAME_FLAGS=asyncify=build/web-tree/tools/render/cinderwick-render-asyncify.js bench/node_frame.sh \
 	  build/release/tools/render/cinderwick-render build/web-tree/tools/render/cinderwick-render.js build/bench/node_frame.txt
+	@# The page in headless Chromium at 1600 x 1200: its frame, its pace and its size (page_frame.txt).
+	@bench/page_frame.py build/web-test build/release/tools/render/cinderwick-render build/web build/bench/page_frame.txt
 
 # ---- Packages ----
 .PHONY: deb deb-check dist-windows
