@@ -62,6 +62,7 @@ uint32_t HostTicks() {
 HostKeys HostKeysHeld() { return HostKeys{false, false, false}; }
 void HostWake() {}
 void HostShowCursor(bool) {}
+bool HostOpenLink(const char*) { return false; }
 
 bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t*, size_t) {
     HostWindow* made = new HostWindow;

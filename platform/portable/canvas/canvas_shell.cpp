@@ -1,14 +1,12 @@
 // canvas_shell.cpp -- what the shell does in a page: links open in a new tab, F11's pictures become downloads
 //
-// ShellExecuteA and SHGetFolderPathA (shell32) start xdg-open and xdg-user-dir as on Linux; a
-// page starts no programs, so the host's posix_spawnp opens xdg-open's target itself and
-// starts nothing else. The pictures folder is then the home folder of the page's memory file
-// system; a picture saved there is offered as a download and removed. That file system has
+// A page starts no programs: ShellExecuteA's links open in a new tab (HostOpenLink), and
+// SHGetFolderPathA, which cannot ask xdg-user-dir, answers the home folder of the page's memory
+// file system; a picture saved there is offered as a download and removed. That file system has
 // no hard links, by which a file made whole takes its new name: the host's linkat copies.
 #include <dirent.h>
 #include <emscripten.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +77,11 @@ void OfferSavedPictures() {
     }
 }
 
+bool HostOpenLink(const char* target) {
+    JsOpenLink(target);
+    return true;
+}
+
 }  // namespace portable
 
 // A new name for a file, made as a copy beside it; EEXIST when the name is taken. The page
@@ -104,15 +107,4 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
     unlinkat(toFolder, to, 0);
     errno = cause;
     return -1;
-}
-
-extern "C" int posix_spawnp(pid_t*, const char* file, const posix_spawn_file_actions_t*,
-                            const posix_spawnattr_t*, char* const argv[], char* const[]) {
-    if (file && std::strcmp(file, "xdg-open") == 0 && argv && argv[0] && argv[1]) {
-        portable::JsOpenLink(argv[1]);
-        // No process was started that could be waited for (a page has no threads to wait
-        // with): the caller hears that xdg-open did not start, and the tab is open all the same.
-        return ENOSYS;
-    }
-    return ENOENT;
 }

@@ -43,6 +43,9 @@ HostKeys HostKeysHeld();
 void HostWake();
 // Shows or hides the pointer over the program's windows.
 void HostShowCursor(bool shown);
+// Opens a link or document in the host's own way where it has one (a page: a new tab), for
+// ShellExecuteA; false leaves it to the shell's opener program (xdg-open).
+bool HostOpenLink(const char* target);
 
 // ---- Windows (user32) ----
 // Makes the host's window of a new top-level window at its client origin, hidden, with the

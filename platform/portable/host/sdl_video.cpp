@@ -189,6 +189,8 @@ void HostWake() {
     SDL_PushEvent(&wake);
 }
 
+bool HostOpenLink(const char*) { return false; }  // the desktop's opener program does it
+
 void HostShowCursor(bool shown) {
     if (Layer().videoReady) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -50,6 +50,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
     if (!file || file[0] == '\0') return Result(ERROR_FILE_NOT_FOUND_CODE);
     if (operation && std::strcmp(operation, "open") != 0) return Result(SE_ERR_NOASSOC_CODE);
 
+    if (portable::HostOpenLink(file)) return Result(STARTED);
     const portable::PortableLayer& layer = portable::Layer();
     std::string program = layer.shellOpener;
     std::string target = file;

@@ -120,8 +120,7 @@ class DevTools:
             return lines[0] if len(lines) >= 2 and lines[0] else None
 
         self.port = wait_for("Chromium's DevToolsActivePort", port)
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % self.port))
-        page = [t for t in targets if t["type"] == "page"][0]
+        page = [t for t in self.targets() if t["type"] == "page"][0]
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"],
                                                   suppress_origin=True, timeout=WAIT_SECONDS)
         self.sequence = 0
@@ -131,6 +130,10 @@ class DevTools:
         self.downloads = os.path.join(profile, "downloads")
         self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
         self.call("Page.navigate", url=url)
+
+    def targets(self):
+        """The browser's targets (pages, tabs) as its /json list gives them."""
+        return json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % self.port))
 
     def take(self, message):
         if message.get("method") == "Runtime.consoleAPICalled":

@@ -22,22 +22,30 @@ from devtools import DevTools, fail, png_rgb, serve, skip, wait_for
 SEED, START_TIME, SECONDS_PER_FRAME = 5, 1000000, 0.25
 
 
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), *[".."] * 5))
+
+
 def control_ids():
     """The program's control ids, as app/resource.h defines them."""
-    root = os.path.dirname(os.path.abspath(__file__))
-    for _ in range(5):
-        root = os.path.dirname(root)
     ids = {}
-    for line in open(os.path.join(root, "app", "resource.h")):
+    for line in open(os.path.join(ROOT, "app", "resource.h")):
         words = line.split()
         if len(words) >= 3 and words[0] == "#define" and words[1].startswith("IDC_"):
             ids[words[1]] = int(words[2].strip("()"))
     return ids
 
 
+def maker_page():
+    """The web page the maker's credit button opens, as app/app.h names it."""
+    for line in open(os.path.join(ROOT, "app", "app.h")):
+        if "MAKER_WEB_PAGE" in line and '"' in line:
+            return line.split('"')[1]
+    fail("app/app.h names no MAKER_WEB_PAGE")
+
+
 IDS = control_ids()
-IDC_COLOR_SCHEME, IDC_GRAVITY, IDC_PARTICLES = (IDS["IDC_COLOR_SCHEME"], IDS["IDC_GRAVITY"],
-                                                IDS["IDC_PARTICLES"])
+IDC_COLOR_SCHEME, IDC_GRAVITY, IDC_PARTICLES, IDC_MAKER = (
+    IDS["IDC_COLOR_SCHEME"], IDS["IDC_GRAVITY"], IDS["IDC_PARTICLES"], IDS["IDC_MAKER"])
 
 
 class Page:
@@ -166,9 +174,20 @@ def run_checks(tools, page, profile):
         fail("the downloaded picture is not frame %d as the canvas showed it" % (page.frames - 1))
     print("ok: F11: %s, %d x %d, the canvas's bytes" % (name, picture[0], picture[1]))
 
-    # Escape ends the program: the page stops and says so, with a way to start again.
+    # The maker's credit button opens its web page in a new tab.
+    _, mx, my = tools.centre("#cw-control-%d" % IDC_MAKER)
+    tools.click(mx, my)
+    page.run_to(102)
+    wanted = maker_page()
+    wait_for("a tab of " + wanted, lambda: wanted in [t["url"] for t in tools.targets()])
+    print("ok: the maker's button opened " + wanted)
+
+    # Escape on the fire window ends the program: the page stops and says so, with a way to
+    # start again.
+    tools.call("Page.bringToFront")
+    tools.focus("#cw-desktop canvas")
     tools.key("Escape", "Escape", 27)
-    tools.value("cinderwickTest.allow(1000000)")
+    tools.value("cinderwickTest.allow(%d)" % (page.frames + 1000000))
     wait_for("the page to say the program ended",
              lambda: tools.value("!document.getElementById('cw-ended').hidden"))
     if tools.value("document.querySelector('#cw-desktop canvas') !== null"):
