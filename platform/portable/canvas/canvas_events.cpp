@@ -224,12 +224,23 @@ void PostMouse(HWND window, const HostEvent& event) {
     PostMessageA(window, message, ButtonState(CanvasHost(), leftHeld, rightHeld), MAKELPARAM(x, y));
 }
 
-// A hidden tab is a minimised window to the program; shown again, it is restored and active.
+// A hidden tab is the program's windows minimised from the task bar: the main window (the
+// first without an owner) is active as it goes, so that it hears it is minimised. Shown
+// again, they are restored and the first is active.
 void FollowVisibility(bool hidden) {
     CanvasHostState& host = CanvasHost();
     if (hidden == host.pageHidden) return;
     host.pageHidden = hidden;
     const std::vector<HWND> windows = Layer().windows;
+    if (hidden) {
+        for (HWND window : windows) {
+            if (!LiveWindow(window) || window->destroyed || !CanvasOf(window) || window->owner ||
+                !(window->style & WS_VISIBLE) || window->minimized)
+                continue;
+            if (Layer().activeWindow != window) ActivateWindow(window, WA_ACTIVE);
+            break;
+        }
+    }
     HWND first = nullptr;
     for (HWND window : windows) {
         if (!LiveWindow(window) || window->destroyed || !CanvasOf(window) ||

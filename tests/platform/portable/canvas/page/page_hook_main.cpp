@@ -45,6 +45,11 @@ EM_JS(void, JsOfferTestApi, (), {
         frameMs: [],
         frameEnds: [],
         allow: function(frames) { window.cinderwickTest.allowed = frames; },
+        // What the program takes its windows to be: minimised, the active application.
+        program: function() {
+            var state = Module._cinderwickProgramState();
+            return {minimized: state & 1, active: (state >> 1) & 1};
+        },
         // The fire window"s canvas as RGBA bytes, base64, with its size.
         pixels: function() {
             var canvas = document.querySelector("#cw-desktop canvas");
@@ -121,6 +126,12 @@ bool HoldBetweenFrames(bool waking) {
 }
 
 }  // namespace
+
+// The program's own view, as its window procedure keeps it: minimised (bit 0), the active
+// application (bit 1). Read by the page's test between two of the program's turns.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t cinderwickProgramState() {
+    return (minimized ? 1 : 0) | (appActive ? 2 : 0);
+}
 
 int main() {
     JsOfferTestApi();

@@ -174,10 +174,25 @@ def run_checks(tools, page, profile):
         fail("the downloaded picture is not frame %d as the canvas showed it" % (page.frames - 1))
     print("ok: F11: %s, %d x %d, the canvas's bytes" % (name, picture[0], picture[1]))
 
+    # From here the program runs free. Another tab in front hides the page: to the program its
+    # windows are minimised and the application inactive; in front again, the page is restored
+    # and active, and draws on.
+    tools.value("cinderwickTest.allow(1e9)")
+    program = lambda: tools.value("cinderwickTest.program()")
+    tab = tools.call("Target.createTarget", url="about:blank")["targetId"]
+    wait_for("the hidden page's windows minimised", lambda: program() == {"minimized": 1, "active": 0})
+    tools.call("Target.closeTarget", targetId=tab)
+    tools.call("Page.bringToFront")
+    tools.focus("#cw-desktop canvas")
+    wait_for("the page shown again, restored and active",
+             lambda: program() == {"minimized": 0, "active": 1})
+    drawn = tools.value("cinderwickTest.frames")
+    wait_for("frames after the page came back", lambda: tools.value("cinderwickTest.frames") > drawn)
+    print("ok: a hidden page minimised the program, shown again it drew on")
+
     # The maker's credit button opens its web page in a new tab.
     _, mx, my = tools.centre("#cw-control-%d" % IDC_MAKER)
     tools.click(mx, my)
-    page.run_to(102)
     wanted = maker_page()
     wait_for("a tab of " + wanted, lambda: wanted in [t["url"] for t in tools.targets()])
     print("ok: the maker's button opened " + wanted)
@@ -187,7 +202,7 @@ def run_checks(tools, page, profile):
     tools.call("Page.bringToFront")
     tools.focus("#cw-desktop canvas")
     tools.key("Escape", "Escape", 27)
-    tools.value("cinderwickTest.allow(%d)" % (page.frames + 1000000))
+
     wait_for("the page to say the program ended",
              lambda: tools.value("!document.getElementById('cw-ended').hidden"))
     if tools.value("document.querySelector('#cw-desktop canvas') !== null"):
