@@ -44,8 +44,9 @@ def maker_page():
 
 
 IDS = control_ids()
-IDC_COLOR_SCHEME, IDC_GRAVITY, IDC_PARTICLES, IDC_MAKER = (
-    IDS["IDC_COLOR_SCHEME"], IDS["IDC_GRAVITY"], IDS["IDC_PARTICLES"], IDS["IDC_MAKER"])
+IDC_COLOR_SCHEME, IDC_GRAVITY, IDC_PARTICLES, IDC_MAKER, IDC_FULLSCREEN = (
+    IDS["IDC_COLOR_SCHEME"], IDS["IDC_GRAVITY"], IDS["IDC_PARTICLES"], IDS["IDC_MAKER"],
+    IDS["IDC_FULLSCREEN"])
 
 
 class Page:
@@ -189,6 +190,16 @@ def run_checks(tools, page, profile):
     drawn = tools.value("cinderwickTest.frames")
     wait_for("frames after the page came back", lambda: tools.value("cinderwickTest.frames") > drawn)
     print("ok: a hidden page minimised the program, shown again it drew on")
+
+    # F12: full screen through the Fullscreen API, the dialog hidden and its box ticked; the
+    # browser leaving full screen by itself is the program leaving it, as F12 would.
+    full = ("[!!document.fullscreenElement, document.getElementById('cw-control-%d').checked,"
+            " getComputedStyle(document.querySelector('.cw-dialog')).display]" % IDC_FULLSCREEN)
+    tools.key("F12", "F12", 123)
+    wait_for("full screen", lambda: tools.value(full) == [True, True, "none"])
+    tools.value("document.exitFullscreen()")
+    wait_for("the program back on the page", lambda: tools.value(full) == [False, False, "block"])
+    print("ok: F12 and the browser's own leaving of full screen")
 
     # The maker's credit button opens its web page in a new tab.
     _, mx, my = tools.centre("#cw-control-%d" % IDC_MAKER)
