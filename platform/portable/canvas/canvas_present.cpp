@@ -68,7 +68,7 @@ void FlushWindow(HWND window) {
 void UpdateFullScreenDisplay() {
     PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
-        const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
+        const bool wanted = WantsFullScreenDisplay(window);
         if (wanted == window->fullScreenDisplay || !CanvasOf(window)) continue;
         window->fullScreenDisplay = wanted;
         JsFullScreen(CanvasOf(window)->id, wanted ? 1 : 0);
@@ -80,10 +80,7 @@ void UpdateFullScreenDisplay() {
         }
         window->needsPaint = true;
     }
-    const std::vector<HWND> windows = layer.windows;
-    for (HWND window : windows)
-        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed)
-            TellOwnedWindows(window);
+    TellEveryOwnerOnTheDesktop();
 }
 
 bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -98,7 +98,7 @@ bool WriteWindowPixels(HWND window, int32_t x, int32_t y, int32_t width, int32_t
 void UpdateFullScreenDisplay() {
     PortableLayer& layer = Layer();
     for (HWND window : layer.windows) {
-        const bool wanted = layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
+        const bool wanted = WantsFullScreenDisplay(window);
         if (wanted == window->fullScreenDisplay || !SdlOf(window)) continue;
         window->fullScreenDisplay = wanted;
         window->fullScreenSettled = !WindowManagerPresent(SdlOf(window));
@@ -128,11 +128,7 @@ void UpdateFullScreenDisplay() {
         }
         window->needsPaint = true;
     }
-    // Back on the desktop, the owned windows take their places beside their owner again.
-    const std::vector<HWND> windows = layer.windows;
-    for (HWND window : windows)
-        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed)
-            TellOwnedWindows(window);
+    TellEveryOwnerOnTheDesktop();
 }
 
 void SettleFullScreenState() {

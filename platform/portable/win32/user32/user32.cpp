@@ -484,6 +484,18 @@ void DeactivateWindow(HWND window) {
     if (layer.focusWindow && TopLevelOf(layer.focusWindow) == window) SetFocus(nullptr);
 }
 
+bool WantsFullScreenDisplay(HWND window) {
+    const PortableLayer& layer = Layer();
+    return layer.mode.set && window == layer.exclusiveWindow && !window->destroyed;
+}
+
+void TellEveryOwnerOnTheDesktop() {
+    const std::vector<HWND> windows = Layer().windows;
+    for (HWND window : windows)
+        if (LiveWindow(window) && !window->fullScreenDisplay && !window->destroyed)
+            TellOwnedWindows(window);
+}
+
 void TellOwnedWindows(HWND owner) {
     const std::vector<HWND> windows = Layer().windows;
     for (HWND window : windows) {

@@ -111,6 +111,12 @@ void DeactivateWindow(HWND window);
 // After a change of the owner's size or position: the owned windows take their places
 // again (ownerChangedHook), and stay above it.
 void TellOwnedWindows(HWND owner);
+// Whether the window is to show the display mode over the desktop: the exclusive window while
+// a mode is set. The host's UpdateFullScreenDisplay follows it.
+bool WantsFullScreenDisplay(HWND window);
+// After the full-screen state changed: the owned windows of every window on the desktop take
+// their places beside it again.
+void TellEveryOwnerOnTheDesktop();
 // Raises the window's visible owned windows above it, as Windows keeps owned windows above
 // their owner; called after the owner is raised. Without a window manager nothing else would.
 void KeepOwnedAbove(HWND owner);
