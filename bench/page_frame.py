@@ -53,7 +53,8 @@ def page_figures(folder):
     try:
         wait_for("the test hook", lambda: tools.value("typeof cinderwickTest === 'object'"))
         tools.value("cinderwickTest.allow(1e9)")
-        tools.value("cinderwickTest.run(%d, 1000000, 0.25, %d, %d)" % (SEED, RESOLUTION, PARTICLES))
+        tools.value("cinderwickTest.run(%d, 1000000, 0.25, %d, %d, true)"
+                    % (SEED, RESOLUTION, PARTICLES))
         total = WARM_FRAMES + TIMED_FRAMES
         wait_for("%d frames" % total, lambda: tools.value("cinderwickTest.frames") >= total,
                  seconds=120)

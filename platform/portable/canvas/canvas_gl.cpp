@@ -26,8 +26,9 @@ EM_JS(void, JsSetUpGl, (), {
         "uniform highp usampler2D frame; uniform highp sampler2D colours;\n" +
         "uniform ivec2 source; uniform ivec2 target; out vec4 colour;\n" +
         "void main() { int x = int(gl_FragCoord.x); int y = target.y - 1 - int(gl_FragCoord.y);\n" +
-        "  ivec2 from = ivec2(((2 * x + 1) * source.x) / (2 * target.x),\n" +
-        "                     ((2 * y + 1) * source.y) / (2 * target.y));\n" +
+        "  ivec2 from = source == target ? ivec2(x, y) :\n" +
+        "      ivec2(((2 * x + 1) * source.x) / (2 * target.x),\n" +
+        "            ((2 * y + 1) * source.y) / (2 * target.y));\n" +
         "  uint index = texelFetch(frame, from, 0).r;\n" +
         "  colour = texelFetch(colours, ivec2(int(index), 0), 0); }\n";
     var DIRECT = "#version 300 es\nprecision highp float; precision highp int;\n" +
@@ -45,6 +46,19 @@ EM_JS(void, JsSetUpGl, (), {
         gl.linkProgram(program);
         return gl.getProgramParameter(program, gl.LINK_STATUS) ? program : null;
     };
+    // Fills a texture from the heap, remaking its storage only when its size changes.
+    Module.cwUpload = function(gl, texture, inner, format, width, height, offset) {
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        if (texture.cwWidth === width && texture.cwHeight === height) {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, format, gl.UNSIGNED_BYTE,
+                             HEAPU8, offset);
+        } else {
+            gl.texImage2D(gl.TEXTURE_2D, 0, inner, width, height, 0, format, gl.UNSIGNED_BYTE,
+                          HEAPU8, offset);
+            texture.cwWidth = width;
+            texture.cwHeight = height;
+        }
+    };
     var texture = function(gl) {
         var made = gl.createTexture();
         gl.bindTexture(gl.TEXTURE_2D, made);
@@ -57,8 +71,11 @@ EM_JS(void, JsSetUpGl, (), {
     Module.cwGl = function(canvas) {
         if (canvas.cwGl !== undefined) return canvas.cwGl;
         canvas.cwGl = null;
+        // The drawing is kept after it is shown only where a reader asks for it (the page's
+        // test build): keeping it costs a copy a frame.
         var gl = canvas.getContext("webgl2", {alpha: false, antialias: false, depth: false,
-                                              stencil: false, preserveDrawingBuffer: true});
+                                              stencil: false,
+                                              preserveDrawingBuffer: !!Module.cwKeepDrawing});
         if (!gl) return null;
         var indexed = build(gl, INDEXED), direct = build(gl, DIRECT);
         if (!indexed || !direct) return null;
@@ -88,14 +105,10 @@ EM_JS(int32_t, JsShowIndexed, (int32_t id, const uint8_t* bits, int32_t pitch, i
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     gl.pixelStorei(gl.UNPACK_ROW_LENGTH, pitch);
     gl.activeTexture(gl.TEXTURE0);
-    gl.bindTexture(gl.TEXTURE_2D, state.frame);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, width, height, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE,
-                  HEAPU8, bits);
+    Module.cwUpload(gl, state.frame, gl.R8UI, gl.RED_INTEGER, width, height, bits);
     gl.pixelStorei(gl.UNPACK_ROW_LENGTH, 0);
     gl.activeTexture(gl.TEXTURE1);
-    gl.bindTexture(gl.TEXTURE_2D, state.colours);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 256, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8,
-                  colours);
+    Module.cwUpload(gl, state.colours, gl.RGBA8, gl.RGBA, 256, 1, colours);
     gl.uniform1i(gl.getUniformLocation(state.indexed, "frame"), 0);
     gl.uniform1i(gl.getUniformLocation(state.indexed, "colours"), 1);
     gl.uniform2i(gl.getUniformLocation(state.indexed, "source"), width, height);
@@ -120,9 +133,7 @@ EM_JS(void, JsShowRgba, (int32_t id, const uint32_t* pixels, int32_t width, int3
         gl.useProgram(state.direct);
         gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
         gl.activeTexture(gl.TEXTURE0);
-        gl.bindTexture(gl.TEXTURE_2D, state.picture);
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
-                      HEAPU8, pixels);
+        Module.cwUpload(gl, state.picture, gl.RGBA8, gl.RGBA, width, height, pixels);
         gl.uniform1i(gl.getUniformLocation(state.direct, "picture"), 0);
         gl.uniform2i(gl.getUniformLocation(state.direct, "target"), width, height);
         gl.drawArrays(gl.TRIANGLES, 0, 3);

@@ -33,8 +33,12 @@ struct Run {
 // The test's page API; run() and allow() only store what the waits below read.
 // clang-format off
 EM_JS(void, JsOfferTestApi, (), {
+    Module.cwKeepDrawing = true;  // pixels() reads the canvas between frames
     window.cinderwickTest = {
-        run: function(seed, startTime, secondsPerFrame, resolution, particles) {
+        // The canvas's drawing is kept for pixels() unless unread is true (the benchmark's,
+        // which times the page as users get it).
+        run: function(seed, startTime, secondsPerFrame, resolution, particles, unread) {
+            if (unread) Module.cwKeepDrawing = false;
             Module.cwRun = {seed: seed, startTime: startTime, secondsPerFrame: secondsPerFrame,
                             resolution: resolution === undefined ? -1 : resolution,
                             particles: particles === undefined ? -1 : particles};
