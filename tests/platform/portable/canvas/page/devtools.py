@@ -103,10 +103,10 @@ def png_rgb(data):
 class DevTools:
     """One page of a headless Chromium, driven over its DevTools protocol."""
 
-    def __init__(self, url, profile, window="1400,900"):
+    def __init__(self, url, profile, window="1400,900", flags=()):
         command = [shutil.which("chromium"), "--headless=new", "--remote-debugging-port=0",
                    "--user-data-dir=" + profile, "--no-first-run", "--window-size=" + window,
-                   "--disable-background-timer-throttling", "about:blank"]
+                   "--disable-background-timer-throttling"] + list(flags) + ["about:blank"]
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.browser = subprocess.Popen(command, stdout=subprocess.DEVNULL,

@@ -99,25 +99,36 @@ def main():
     if not os.path.exists(os.path.join(folder, "cinderwick.wasm")):
         skip("the page's test build is missing in %s (make web builds it)" % folder)
     shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    profile = tempfile.mkdtemp(prefix="profile-", dir=out)
     server = serve(folder)
-    tools = DevTools("http://127.0.0.1:%d/index.html" % server.server_address[1], profile)
-    try:
-        run_checks(tools, Page(tools, renderer, out), profile)
-    finally:
-        tools.close()
-        server.shutdown()
-    shutil.rmtree(profile, ignore_errors=True)
+    # Every check twice: the canvas drawn through WebGL 2, and through its 2D context where a
+    # browser has no WebGL (Chromium with its 3D APIs switched off).
+    for drawing, flags, expression in (("webgl", [], "!!canvas.cwGl"),
+                                       ("2d", ["--disable-3d-apis"], "!!canvas.cwContext")):
+        print("-- the canvas drawn through " + drawing)
+        kept = os.path.join(out, drawing)
+        os.makedirs(kept)
+        profile = tempfile.mkdtemp(prefix="profile-", dir=kept)
+        tools = DevTools("http://127.0.0.1:%d/index.html" % server.server_address[1], profile,
+                         flags=flags)
+        try:
+            run_checks(tools, Page(tools, renderer, kept), profile,
+                       "(() => { const canvas = document.querySelector('#cw-desktop canvas');"
+                       " return %s; })()" % expression)
+        finally:
+            tools.close()
+        shutil.rmtree(profile, ignore_errors=True)
+    server.shutdown()
 
 
-def run_checks(tools, page, profile):
+def run_checks(tools, page, profile, drawn_so):
     wait_for("the test hook", lambda: tools.value("typeof cinderwickTest === 'object'"))
     tools.value("cinderwickTest.run(%d, %d, %r)" % (SEED, START_TIME, SECONDS_PER_FRAME))
     tools.call("DOM.enable")
 
     # Fire after start-up, kept as a screenshot for people to look at.
     page.run_to(40)
+    if not tools.value(drawn_so):
+        fail("the canvas is not drawn the way this run asks")
     page.check("start-up")
     shot = tools.call("Page.captureScreenshot", format="png")["data"]
     open(os.path.join(page.out, "page-fire.png"), "wb").write(base64.b64decode(shot))
