@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from devtools import DevTools, fail, png_rgb, serve, skip, wait_for
 
 SEED, START_TIME, SECONDS_PER_FRAME = 5, 1000000, 0.25
