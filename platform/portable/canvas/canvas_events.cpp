@@ -2,6 +2,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -192,13 +194,10 @@ void PostKey(HWND window, int key, bool down, bool repeat, bool alt) {
                  static_cast<LPARAM>(static_cast<LONG>(bits)));
 }
 
-WPARAM ButtonState(const CanvasHostState& host, bool left, bool right) {
-    return (left ? MK_LBUTTON : 0) | (right ? MK_RBUTTON : 0) | (host.shift ? MK_SHIFT : 0) |
-           (host.control ? MK_CONTROL : 0);
+WPARAM ButtonState(const CanvasHostState& host) {
+    return (host.leftHeld ? MK_LBUTTON : 0) | (host.rightHeld ? MK_RBUTTON : 0) |
+           (host.shift ? MK_SHIFT : 0) | (host.control ? MK_CONTROL : 0);
 }
-
-// The buttons held on the canvas, for the state mouse messages carry.
-bool leftHeld = false, rightHeld = false;
 
 void PostMouse(HWND window, const HostEvent& event) {
     int32_t point[2] = {0, 0};
@@ -209,19 +208,19 @@ void PostMouse(HWND window, const HostEvent& event) {
         switch (event.key) {
         case 0:
             message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            leftHeld = down;
+            CanvasHost().leftHeld = down;
             break;
         case 1: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
         case 2:
             message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            rightHeld = down;
+            CanvasHost().rightHeld = down;
             break;
         default: return;
         }
     }
     // Client coordinates are 16-bit words; a pointer beyond the left or top edge is clipped.
     const int32_t x = std::max(point[0], 0), y = std::max(point[1], 0);
-    PostMessageA(window, message, ButtonState(CanvasHost(), leftHeld, rightHeld), MAKELPARAM(x, y));
+    PostMessageA(window, message, ButtonState(CanvasHost()), MAKELPARAM(x, y));
 }
 
 // A hidden tab is the program's windows minimised from the task bar: the main window (the

@@ -58,6 +58,7 @@ struct CanvasHostState {
     int32_t nextId = 1;
     bool woken = false;
     bool shift = false, control = false;
+    bool leftHeld = false, rightHeld = false;  // the buttons held on a canvas
     bool pageHidden = false;
     bool pageFocused = true;
     int32_t pictureWatch = 0;  // pumps left to look for a picture F11 has saved
