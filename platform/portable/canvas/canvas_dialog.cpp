@@ -193,7 +193,8 @@ enum ControlInput {
     LIST_CHOSEN = 2,
     TEXT_CHANGED = 3,
     CLICKED = 4,
-    FOCUSED = 5
+    FOCUSED = 5,
+    CLOSE_BOX = 6  // a window's close box (canvas_windows.cpp)
 };
 
 void TakeControlEvent(DialogState& state, int32_t index, int32_t what, int32_t row) {
@@ -285,6 +286,10 @@ bool TakeControlEvents() {
     while (JsNextControlEvent(event)) {
         any = true;
         HWND window = WindowOfCanvasId(event[0]);
+        if (window && event[2] == CLOSE_BOX) {
+            SendMessageA(window, WM_CLOSE, 0, 0);
+            continue;
+        }
         DialogState* state = window ? DialogOf(window) : nullptr;
         if (!state || state->window != window) continue;
         Busy busy(*state);

@@ -73,8 +73,8 @@ void ListenToWindow(HostWindow* window, bool hasCanvas);
 void TakeQueuedEvents();
 
 // ---- The dialog's controls (canvas_dialog.cpp) ----
-// Takes what the user did to the page's controls since the last pump into the dialogs;
-// true when there was anything.
+// Takes what the user did to the page's controls since the last pump into the dialogs, and
+// the windows' close boxes; true when there was anything.
 bool TakeControlEvents();
 
 // ---- What a canvas shows (canvas_gl.cpp) ----

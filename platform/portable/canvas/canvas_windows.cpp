@@ -35,6 +35,21 @@ EM_JS(void, JsCreateWindow, (int32_t id, int32_t dialog), {
     frame.style.display = "none";
     var title = document.createElement("div");
     title.className = "cw-title";
+    var caption = document.createElement("span");
+    caption.className = "cw-caption";
+    title.appendChild(caption);
+    // The close box: WM_CLOSE, taken with the page's other input (TakeControlEvents).
+    var close = document.createElement("button");
+    close.type = "button";
+    close.className = "cw-close";
+    close.textContent = "\u00d7";
+    close.title = "Close";
+    close.tabIndex = -1;
+    close.addEventListener("click", function() {
+        Module.cwControlEvents = Module.cwControlEvents || [];
+        Module.cwControlEvents.push({window: id, index: -1, what: 6, row: -1});
+    });
+    title.appendChild(close);
     frame.appendChild(title);
     var client = document.createElement(dialog ? "div" : "canvas");
     client.id = (dialog ? "cw-client-" : "cw-canvas-") + id;
@@ -78,9 +93,11 @@ EM_JS(void, JsShowWindow, (int32_t id, int32_t shown), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, JsSetTitle, (int32_t id, const char* text), {
+EM_JS(void, JsSetTitle, (int32_t id, const char* text, int32_t closeBox), {
     var frame = document.getElementById("cw-window-" + id);
-    if (frame) frame.firstChild.textContent = UTF8ToString(text);
+    if (!frame) return;
+    frame.querySelector(".cw-caption").textContent = UTF8ToString(text);
+    frame.querySelector(".cw-close").style.display = closeBox ? "" : "none";
 });
 // clang-format on
 
@@ -192,7 +209,7 @@ bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t*, size_t)
     window->hostWindowId = static_cast<uint32_t>(made->id);
     const bool dialog = window->className == "#32770";
     JsCreateWindow(made->id, dialog ? 1 : 0);
-    JsSetTitle(made->id, window->title.c_str());
+    JsSetTitle(made->id, window->title.c_str(), (window->style & WS_SYSMENU) ? 1 : 0);
     const RECT frame = FrameOf(window->style, window->exStyle);
     JsPlaceWindow(made->id, x, y, made->width, made->height, frame.top);
     ListenToWindow(made, !dialog);
@@ -225,7 +242,7 @@ void HostPlaceWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
 void HostStyleWindow(HWND window, bool, bool, bool) {
     HostWindow* host = CanvasOf(window);
     const RECT frame = FrameOf(window->style, window->exStyle);
-    JsSetTitle(host->id, window->title.c_str());
+    JsSetTitle(host->id, window->title.c_str(), (window->style & WS_SYSMENU) ? 1 : 0);
     JsPlaceWindow(host->id, host->x, host->y, host->width, host->height, frame.top);
 }
 

@@ -102,9 +102,11 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     server = serve(folder)
     # Every check twice: the canvas drawn through WebGL 2, and through its 2D context where a
-    # browser has no WebGL (Chromium with its 3D APIs switched off).
-    for drawing, flags, expression in (("webgl", [], "!!canvas.cwGl"),
-                                       ("2d", ["--disable-3d-apis"], "!!canvas.cwContext")):
+    # browser has no WebGL (Chromium with its 3D APIs switched off); the first run ends with
+    # Escape on the fire window, the second with the dialog's close box.
+    for drawing, flags, expression, ending in (
+            ("webgl", [], "!!canvas.cwGl", "Escape"),
+            ("2d", ["--disable-3d-apis"], "!!canvas.cwContext", "the dialog's close box")):
         print("-- the canvas drawn through " + drawing)
         kept = os.path.join(out, drawing)
         os.makedirs(kept)
@@ -114,14 +116,14 @@ def main():
         try:
             run_checks(tools, Page(tools, renderer, kept), profile,
                        "(() => { const canvas = document.querySelector('#cw-desktop canvas');"
-                       " return %s; })()" % expression)
+                       " return %s; })()" % expression, ending)
         finally:
             tools.close()
         shutil.rmtree(profile, ignore_errors=True)
     server.shutdown()
 
 
-def run_checks(tools, page, profile, drawn_so):
+def run_checks(tools, page, profile, drawn_so, ending):
     wait_for("the test hook", lambda: tools.value("typeof cinderwickTest === 'object'"))
     tools.value("cinderwickTest.run(%d, %d, %r)" % (SEED, START_TIME, SECONDS_PER_FRAME))
     tools.call("DOM.enable")
@@ -220,11 +222,15 @@ def run_checks(tools, page, profile, drawn_so):
     wait_for("a tab of " + wanted, lambda: wanted in [t["url"] for t in tools.targets()])
     print("ok: the maker's button opened " + wanted)
 
-    # Escape on the fire window ends the program: the page stops and says so, with a way to
-    # start again.
+    # Escape on the fire window, or closing the dialog, ends the program: the page stops and
+    # says so, with a way to start again.
     tools.call("Page.bringToFront")
-    tools.focus("#cw-desktop canvas")
-    tools.key("Escape", "Escape", 27)
+    if ending == "Escape":
+        tools.focus("#cw-desktop canvas")
+        tools.key("Escape", "Escape", 27)
+    else:
+        _, cx, cy = tools.centre(".cw-dialog .cw-close")
+        tools.click(cx, cy)
 
     wait_for("the page to say the program ended",
              lambda: tools.value("!document.getElementById('cw-ended').hidden"))
@@ -232,7 +238,7 @@ def run_checks(tools, page, profile, drawn_so):
         fail("the fire window's canvas outlived the program")
     if not tools.value("document.getElementById('cw-again') !== null"):
         fail("the ended page offers no way to start again")
-    print("ok: Escape: the program ended at frame %d" % tools.value("cinderwickTest.frames"))
+    print("ok: %s: the program ended at frame %d" % (ending, tools.value("cinderwickTest.frames")))
 
 
 if __name__ == "__main__":
