@@ -216,6 +216,9 @@ bool HostCreateWindow(HWND window, int32_t x, int32_t y, const uint8_t*, size_t)
     return true;
 }
 
+// A page sees no windows of other programs, so none can be taken to draw into.
+bool HostAdoptWindow(HWND, unsigned long) { return false; }
+
 void HostHideWindow(HWND window) {
     HostWindow* host = CanvasOf(window);
     host->shown = false;
