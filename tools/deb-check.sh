@@ -24,7 +24,9 @@ mounts=()
 cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "$root/${mounts[i]}" 2>/dev/null || true; done
   if [ "${DEB_CHECK_KEEP:-0}" = 1 ]; then echo "deb-check: the chroot stays at $root"
-  elif ! mount | grep -q " $root/"; then rm -rf "$root"; fi
+  # The mount table read whole: with pipefail, grep -q leaving early could fail the pipe and
+  # let a chroot that is still mounted be removed.
+  elif ! grep -q " $root/" <<<"$(mount)"; then rm -rf "$root"; fi
 }
 trap cleanup EXIT
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
@@ -73,7 +75,10 @@ got=$(in_root cinderwick-render --quiet --hash "${golden_args[@]}" | tr '\n' ' '
 [ "$got" = "$golden_expected" ] || fail "the installed renderer drew other bytes: $got"
 echo "deb-check: the installed renderer draws the recorded digest"
 saver=/usr/libexec/xscreensaver/cinderwick-saver
-if dpkg-deb -c "$deb" | grep -q " \.$saver\$"; then
+# The listing is read whole first: grep -q would stop at the first match and, with
+# pipefail, dpkg-deb's broken pipe would count as no screensaver.
+contents=$(dpkg-deb -c "$deb")
+if grep -q " \.$saver\$" <<<"$contents"; then
   in_root "$saver" --help >"$root/tmp/saver-help.txt" 2>&1 || fail "$saver --help failed: $(cat "$root/tmp/saver-help.txt")"
   [ -s "$root/tmp/saver-help.txt" ] || fail "$saver --help printed nothing"
   echo "deb-check: the installed screensaver's --help: $(wc -l <"$root/tmp/saver-help.txt") lines"
