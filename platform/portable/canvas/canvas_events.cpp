@@ -323,7 +323,7 @@ void TakeEvent(const HostEvent& event) {
 }  // namespace
 
 void ListenToWindow(HostWindow* window, bool hasCanvas) {
-    static bool pageHeard = false;
+    bool& pageHeard = CanvasHost().pageHeard;
     if (!pageHeard) {
         pageHeard = true;
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);

@@ -62,6 +62,7 @@ struct CanvasHostState {
     bool pageHidden = false;
     bool pageFocused = true;
     int32_t pictureWatch = 0;  // pumps left to look for a picture F11 has saved
+    bool pageHeard = false;    // the page's own callbacks are registered
 };
 // Made on first use and never destroyed, like the layer's record.
 CanvasHostState& CanvasHost();

@@ -204,8 +204,7 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     // 64th present sends everything, mending what another window left on it.
     if (window->adopted && x == 0 && y == 0 && width == window->clientWidth &&
         height == window->clientHeight && sourceX == 0 && sourceY == 0) {
-        static uint32_t presents = 0;
-        if (++presents % 64 == 0) ForgetFullScreenPicture(window);
+        if (++SdlHost().adoptedPresents % 64 == 0) ForgetFullScreenPicture(window);
         return PresentFullScreen(window, PicturePlace{0, 0, width, height}, picture, sourceWidth,
                                  sourceHeight);
     }

@@ -40,6 +40,10 @@ struct SdlHostState {
     // What the window-manager calls and the X error handler keep between calls.
     X11DesktopSeen* x11Desktop = nullptr;
     XErrorWatch* xErrors = nullptr;
+    // Whole presents into windows of other programs, of which every 64th sends everything;
+    // and when the sizes of those windows were last asked of the display.
+    uint32_t adoptedPresents = 0;
+    uint32_t adoptedSizesCheckedAt = 0;
 };
 // Made on first use and never destroyed, like the layer's record.
 SdlHostState& SdlHost();

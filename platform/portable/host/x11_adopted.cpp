@@ -69,7 +69,7 @@ bool HostAdoptWindow(HWND window, unsigned long id) {
 }
 
 void FollowAdoptedWindows() {
-    static uint32_t checkedAt = 0;
+    uint32_t& checkedAt = SdlHost().adoptedSizesCheckedAt;
     const uint32_t now = SDL_GetTicks();
     if (now - checkedAt < SIZE_CHECK_MS) return;
     checkedAt = now;
