@@ -25,6 +25,7 @@ void CheckScript(const std::vector<ScriptedInput>& items) {
         if (in.action == ScriptedInput::Explode || in.action == ScriptedInput::Mouse)
             FUZZ_CHECK(in.a <= 65535 && in.b <= 65535);
         else if (in.action == ScriptedInput::Count) FUZZ_CHECK(in.a <= 9999999999LL && in.b == 0);
+        else if (in.action == ScriptedInput::Scheme) FUZZ_CHECK(in.a <= 2 && in.b == 0);
         else if (in.action >= ScriptedInput::Gravity) FUZZ_CHECK(in.a <= 1 && in.b == 0);
         else FUZZ_CHECK(in.a == 0 && in.b == 0);
     }
