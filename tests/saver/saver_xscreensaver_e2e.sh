@@ -17,6 +17,12 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "SKIP: setpriv is missing (util-linux)"; exit 77; }
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  # Where the unprivileged user cannot run a program at all (a root folder of mode 0700, as
+  # some chroots have), there is no daemon to test.
+  if ! cannot=$("${as_user[@]}" env true 2>&1); then
+    echo "SKIP: the user nobody cannot run programs here: $cannot"
+    exit 77
+  fi
 fi
 # The user reaches the saver and its home through folders of its own.
 chmod 755 "$work"
