@@ -173,27 +173,9 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
     ++calls.presents;
     if (!window->hostWindow) return false;
     HostWindow* host = Of(window);
-    const int32_t left = std::max(x, 0), right = std::min(x + width, host->width);
-    const int32_t top = std::max(y, 0), bottom = std::min(y + height, host->height);
-    if (left >= right || top >= bottom) return true;
-    const int32_t count = right - left;
-    std::vector<int32_t> columns;
-    if (width != sourceWidth) {
-        columns.resize(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            columns[i] = sourceX + NearestSource(left - x + i, width, sourceWidth);
-    }
-    const PaletteTable& table = picture.palette->table;
-    for (int32_t ty = top; ty < bottom; ++ty) {
-        const int32_t sy = sourceY + NearestSource(ty - y, height, sourceHeight);
-        const uint8_t* row = picture.bits + static_cast<ptrdiff_t>(sy) * picture.pitch;
-        uint32_t* out = &host->pixels[static_cast<size_t>(ty) * host->width + left];
-        if (columns.empty()) {
-            PaletteRow(table, row + sourceX + (left - x), out, count, false);
-        } else {
-            PaletteRowMapped(table, row, columns.data(), out, count);
-        }
-    }
+    BlitNearest({picture.bits, picture.pitch, sourceX, sourceY, sourceWidth, sourceHeight, x, y,
+                 width, height},
+                picture.palette->table.rgb, host->pixels.data(), host->width, host->height);
     return true;
 }
 

@@ -120,26 +120,9 @@ bool PresentPaletted(HWND window, int32_t x, int32_t y, int32_t width, int32_t h
         return true;
     }
     SizePicture(host, clientWidth, clientHeight);
-    const int32_t left = std::max(x, 0), right = std::min(x + width, host->pixelWidth);
-    const int32_t top = std::max(y, 0), bottom = std::min(y + height, host->pixelHeight);
-    std::vector<int32_t>& columns = Layer().scaledColumns;
-    if (columns.size() < static_cast<size_t>(std::max(right - left, 0)))
-        columns.resize(static_cast<size_t>(right - left));
-    for (int32_t column = left; column < right; ++column)
-        columns[column - left] = sourceX + NearestSource(column - x, width, sourceWidth);
-    for (int32_t row = top; row < bottom; ++row) {
-        const uint8_t* in =
-            picture.bits +
-            static_cast<ptrdiff_t>(sourceY + NearestSource(row - y, height, sourceHeight)) *
-                picture.pitch;
-        uint32_t* out = host->rgba.data() + static_cast<size_t>(row) * host->pixelWidth + left;
-        if (width == sourceWidth) {
-            const uint8_t* run = in + sourceX + (left - x);
-            for (int32_t i = 0; i < right - left; ++i) out[i] = colors[run[i]];
-        } else {
-            for (int32_t i = 0; i < right - left; ++i) out[i] = colors[in[columns[i]]];
-        }
-    }
+    BlitNearest({picture.bits, picture.pitch, sourceX, sourceY, sourceWidth, sourceHeight, x, y,
+                 width, height},
+                colors, host->rgba.data(), host->pixelWidth, host->pixelHeight);
     host->dirty = true;
     window->drawn = true;
     return true;

@@ -6,12 +6,14 @@
 // the in-lane interleave leaves the pixels in order. Large blits stream their stores past
 // the caches.
 #include "platform/portable/win32/gdi32/palette_rows.h"
+#include "platform/portable/win32/gdi32/gdi32_internal.h"
 #include "platform/portable/win32/layer.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/cpu_cap.h"
 
@@ -266,6 +268,34 @@ void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32
 }
 
 void FinishStreamedRows() { _mm_sfence(); }
+
+void BlitNearest(const NearestBlit& blit, const uint32_t* colours, uint32_t* image,
+                 int32_t imageWidth, int32_t imageHeight) {
+    const int32_t left = std::max(blit.x, 0), right = std::min(blit.x + blit.width, imageWidth);
+    const int32_t top = std::max(blit.y, 0), bottom = std::min(blit.y + blit.height, imageHeight);
+    if (left >= right || top >= bottom) return;
+    const int32_t count = right - left;
+    const bool scaled = blit.width != blit.sourceWidth;
+    std::vector<int32_t>& columns = Layer().scaledColumns;
+    if (scaled) {
+        if (columns.size() < static_cast<size_t>(count)) columns.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            columns[i] =
+                blit.sourceX + NearestSource(left - blit.x + i, blit.width, blit.sourceWidth);
+    }
+    for (int32_t ty = top; ty < bottom; ++ty) {
+        const int32_t sy =
+            blit.sourceY + NearestSource(ty - blit.y, blit.height, blit.sourceHeight);
+        const uint8_t* const row = blit.bits + static_cast<ptrdiff_t>(sy) * blit.pitch;
+        uint32_t* const out = image + static_cast<size_t>(ty) * imageWidth + left;
+        if (scaled) {
+            for (int32_t i = 0; i < count; ++i) out[i] = colours[row[columns[i]]];
+        } else {
+            const uint8_t* const run = row + blit.sourceX + (left - blit.x);
+            for (int32_t i = 0; i < count; ++i) out[i] = colours[run[i]];
+        }
+    }
+}
 
 bool PaletteRowPathSupported(PaletteRowPath path) {
     return path != PaletteRowPath::Avx512 || VectorsAllowed();

@@ -28,6 +28,19 @@ void PaletteRowDoubled(const PaletteTable& table, const uint8_t* src, uint32_t* 
 void PaletteRowMapped(const PaletteTable& table, const uint8_t* src, const int32_t* columns,
                       uint32_t* dst, int32_t count);
 
+// An 8-bit source rectangle and the rectangle of a 32-bit image it is drawn into.
+struct NearestBlit {
+    const uint8_t* bits;
+    int32_t pitch;
+    int32_t sourceX, sourceY, sourceWidth, sourceHeight;
+    int32_t x, y, width, height;
+};
+// Each pixel of the blit's rectangle, clipped to the image (imageWidth x imageHeight pixels,
+// row after row), takes colours[] of its nearest source pixel (NearestSource): the plain
+// present of a host that has no faster one of its own (the null host, the canvas's 2D way).
+void BlitNearest(const NearestBlit& blit, const uint32_t* colours, uint32_t* image,
+                 int32_t imageWidth, int32_t imageHeight);
+
 // A palette's colours as the presents and blits read them. Built where the colours are set
 // (CreateDIBSection and SetDIBColorTable, the DirectDraw palette's creation and SetEntries),
 // never at a present. Every build takes a new serial, so a present that kept the serial of
